@@ -1,0 +1,40 @@
+#include "common/console.h"
+
+#include <cstdio>
+
+namespace md {
+
+int Console::read_key() {
+    device_.present(screen_);
+    return device_.read_key();
+}
+
+void Console::beep() {
+    device_.tone(320, 5);
+    device_.tone(192, 10);
+}
+
+void Console::error_prompt(std::string_view message) {
+    move(24, 0);
+    clear_to_eol();
+    write(message, attr_reverse);
+    beep();
+    read_key();
+}
+
+void Console::short_message(std::string_view message) {
+    move(24, 50);
+    clear_to_eol();
+    write(message, attr_reverse);
+}
+
+std::array<char, 9> date_text(const Date& date) {
+    std::array<char, 9> out{};
+    auto two = [](int v) { return static_cast<unsigned>(((v % 100) + 100) % 100); };
+    std::snprintf(out.data(), out.size(), "%02u-%02u-%02u", two(date.month) % 100u,
+                  two(date.day) % 100u, two(date.year) % 100u);
+    if (out[0] == '0') out[0] = ' ';
+    return out;
+}
+
+}  // namespace md

@@ -1,0 +1,44 @@
+// The file layer. Handles are small positive numbers and 0 is no file; every operation
+// reports failure only through its result, as the programs expect:
+//   open -> 0, read/write -> fewer items than asked, seek/close/delete/rename/flush -> -1.
+// Names are resolved through the drive mapping (see drives.h): "b:inv00.dat" is inv00.dat in
+// the directory of drive b, a name without a drive lives in the current directory, and "prn"
+// opened with mode "w" is the printer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+namespace md {
+
+using Handle = int;
+
+// Modes: "r" existing file, read and write, at its start; "w" create or truncate, write only;
+// "a" read and write at the end, created when missing.
+Handle file_open(std::string_view name, std::string_view mode);
+int file_close(Handle handle);
+// Whole items read (bytes read / size); 0 at end of file and on any failure.
+std::size_t file_read(void* buffer, std::size_t size, std::size_t count, Handle handle);
+// count on success, 0 on failure.
+std::size_t file_write(const void* buffer, std::size_t size, std::size_t count, Handle handle);
+// origin 0 = from the start, 1 = from the current position, 2 = from the end. Returns the new
+// position, or -1 when it fails or does not fit in 32 bits.
+std::int32_t file_seek(Handle handle, std::int32_t offset, int origin);
+// Forces the file's data to the disk (fsync), so that a later rename cannot expose a
+// half-written file after a crash. 0 or -1.
+int file_flush(Handle handle);
+int file_delete(std::string_view name);
+// Replaces new_name atomically when it exists. 0 or -1.
+int file_rename(std::string_view old_name, std::string_view new_name);
+// Closes every open handle; used on the way out after a signal.
+void file_close_all();
+
+// Test hook: called before each operation with the operation and the file name (the name the
+// handle was opened with); returning true makes that operation fail as the device would.
+enum class FileOp { open, close, read, write, seek, flush, remove, rename };
+using FileFaultHook = std::function<bool(FileOp op, std::string_view name)>;
+void set_file_fault_hook(FileFaultHook hook);
+
+}  // namespace md

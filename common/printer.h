@@ -1,0 +1,33 @@
+// The printer, reached by opening "prn" with mode "w". $MERIDALE_PRINTER names a file that
+// each print run is appended to, or, when it starts with "|", a command the pages are piped
+// to (for example "|lp"). Without it the pages are appended to
+// $XDG_DATA_HOME/meridale/printer.txt (~/.local/share/meridale/printer.txt).
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+
+namespace md {
+
+std::filesystem::path default_printer_file();
+
+// One open printer job. NUL bytes take no column on paper, so they are dropped.
+class PrinterJob {
+public:
+    PrinterJob() = default;
+    PrinterJob(const PrinterJob&) = delete;
+    PrinterJob& operator=(const PrinterJob&) = delete;
+    ~PrinterJob() { close(); }
+
+    bool open();
+    bool write(const void* data, std::size_t size);
+    // 0 when everything reached the printer, -1 otherwise.
+    int close();
+
+private:
+    int fd_ = -1;
+    int child_ = -1;  // the pid of a printer command
+    bool failed_ = false;
+};
+
+}  // namespace md

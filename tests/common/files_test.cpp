@@ -1,0 +1,184 @@
+#include "common/files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "common/drives.h"
+#include "common/settings.h"
+#include "tests/support/scripted.h"
+
+namespace md {
+namespace {
+
+TEST(Files, ModeAOnMissingFileCreatesItAndTheDrive) {
+    test::TempDrives drives;
+    EXPECT_EQ(file_open("b:inv00.dat", "r"), 0);
+    EXPECT_FALSE(std::filesystem::exists(drives.drive('b'))) << "mode r creates nothing";
+    Handle h = file_open("b:inv00.dat", "a");
+    ASSERT_GT(h, 0);
+    EXPECT_TRUE(std::filesystem::exists(drives.drive('b') / "inv00.dat"));
+    EXPECT_EQ(file_close(h), 0);
+    EXPECT_EQ(file_close(h), -1) << "a closed handle is no file";
+}
+
+TEST(Files, ReadReturnsWholeItemsOnly) {
+    test::TempDrives drives;
+    test::TempDrives::write(drives.drive('b') / "x.dat", std::string(100, 'a'));
+    Handle h = file_open("B:x.dat", "r");
+    ASSERT_GT(h, 0);
+    char buf[512];
+    EXPECT_EQ(file_read(buf, 128, 1, h), 0u);
+    EXPECT_EQ(file_seek(h, 0, 0), 0);
+    EXPECT_EQ(file_read(buf, 30, 4, h), 3u);
+    EXPECT_EQ(file_seek(h, 0, 2), 100);
+    EXPECT_EQ(file_seek(h, -1, 0), -1);
+    file_close(h);
+}
+
+TEST(Files, ModeAIsPositionedAtTheEndButWritesInPlaceAfterASeek) {
+    test::TempDrives drives;
+    test::TempDrives::write(drives.drive('b') / "r.dat", "abcdef");
+    Handle h = file_open("b:r.dat", "a");
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(file_seek(h, 0, 1), 6);
+    EXPECT_EQ(file_seek(h, 2, 0), 2);
+    EXPECT_EQ(file_write("XY", 2, 1, h), 1u);
+    file_close(h);
+    EXPECT_EQ(test::TempDrives::read(drives.drive('b') / "r.dat"), "abXYef");
+}
+
+TEST(Files, ModeWTruncates) {
+    test::TempDrives drives;
+    test::TempDrives::write(drives.drive('c') / "t.dat", "old contents");
+    Handle h = file_open("c:t.dat", "w");
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(file_write("new", 1, 3, h), 3u);
+    file_close(h);
+    EXPECT_EQ(test::TempDrives::read(drives.drive('c') / "t.dat"), "new");
+}
+
+TEST(Drives, NamesResolveInsideTheDrivesDirectoryOnly) {
+    test::TempDrives drives;
+    struct Case {
+        const char* name;
+        bool resolves;
+        const char* path;  // relative to the drives directory, or to the current directory
+    } cases[] = {
+        {"b:inv00.dat", true, "b/inv00.dat"},
+        {"B:inv00.dat", true, "b/inv00.dat"},
+        {"a:\\inv00.dat", true, "a/inv00.dat"},
+        {"b:inv00.dat   ", true, "b/inv00.dat"},
+        {"sys00.sys", true, "sys00.sys"},
+        {"1:inv00.dat", false, ""},
+        {"/:inv00.dat", false, ""},
+        {"b:../x", false, ""},
+        {"b:..", false, ""},
+        {"b:", false, ""},
+        {"b:sub/x.dat", false, ""},
+        {"../x.dat", false, ""},
+        {"/etc/passwd", false, ""},
+    };
+    for (const auto& c : cases) {
+        auto r = resolve_name(c.name);
+        ASSERT_EQ(r.has_value(), c.resolves) << c.name;
+        if (!r) continue;
+        if (r->drive != 0)
+            EXPECT_EQ(r->path, drives.root() / "drives" / c.path) << c.name;
+        else
+            EXPECT_EQ(r->path, std::filesystem::path(c.path)) << c.name;
+    }
+    EXPECT_EQ(resolve_name("PRN")->kind, ResolvedName::Kind::printer);
+    EXPECT_EQ(file_open(std::string_view("\0:inv00.dat", 11), "a"), 0);
+}
+
+TEST(Files, FaultHookFailsTheChosenOperation) {
+    test::TempDrives drives;
+    Handle h = file_open("b:f.dat", "a");
+    ASSERT_GT(h, 0);
+    set_file_fault_hook([](FileOp op, std::string_view name) {
+        return op == FileOp::write && name == "b:f.dat";
+    });
+    EXPECT_EQ(file_write("abc", 1, 3, h), 0u);
+    EXPECT_EQ(file_seek(h, 0, 2), 0) << "nothing reached the file";
+    set_file_fault_hook(nullptr);
+    EXPECT_EQ(file_write("abc", 1, 3, h), 3u);
+    file_close(h);
+}
+
+TEST(Files, RenameReplacesTheTarget) {
+    test::TempDrives drives;
+    test::TempDrives::write(drives.drive('b') / "inv00.tmp", "new");
+    test::TempDrives::write(drives.drive('b') / "inv00.idx", "old");
+    EXPECT_EQ(file_rename("b:inv00.tmp", "b:inv00.idx"), 0);
+    EXPECT_EQ(test::TempDrives::read(drives.drive('b') / "inv00.idx"), "new");
+    EXPECT_FALSE(std::filesystem::exists(drives.drive('b') / "inv00.tmp"));
+    EXPECT_EQ(file_delete("b:inv00.tmp"), -1);
+}
+
+TEST(Printer, FileSettingAppendsAndDropsNulBytes) {
+    test::TempDrives drives;
+    auto paper = drives.root() / "paper.txt";
+    ::setenv("MERIDALE_PRINTER", paper.c_str(), 1);
+    for (int run = 0; run < 2; ++run) {
+        Handle h = file_open("prn", "w");
+        ASSERT_GT(h, 0);
+        EXPECT_EQ(file_write("a\0b\n", 1, 4, h), 4u);
+        EXPECT_EQ(file_close(h), 0);
+    }
+    ::unsetenv("MERIDALE_PRINTER");
+    EXPECT_EQ(test::TempDrives::read(paper), "ab\nab\n");
+}
+
+TEST(Printer, CommandSettingPipesThePages) {
+    test::TempDrives drives;
+    auto out = drives.root() / "piped.txt";
+    std::string setting = "|cat > '" + out.string() + "'";
+    ::setenv("MERIDALE_PRINTER", setting.c_str(), 1);
+    Handle h = file_open("prn", "w");
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(file_write("page\f", 1, 5, h), 5u);
+    EXPECT_EQ(file_close(h), 0);
+    ::setenv("MERIDALE_PRINTER", "|exit 3", 1);
+    h = file_open("prn", "w");
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(file_close(h), -1) << "a printer command that fails is a failed close";
+    ::setenv("MERIDALE_PRINTER", "/nonexistent-dir/paper.txt", 1);
+    EXPECT_EQ(file_open("prn", "w"), 0);
+    ::unsetenv("MERIDALE_PRINTER");
+    EXPECT_EQ(test::TempDrives::read(out), "page\f");
+}
+
+TEST(Settings, DriveComesFromByteZeroOfAWholeRecord) {
+    struct Case {
+        std::string contents;
+        std::optional<char> drive;
+    } cases[] = {
+        {"", std::nullopt},
+        {std::string(127, 'c'), std::nullopt},
+        {std::string(200, 'c'), 'c'},
+    };
+    auto rec = make_settings_record('d');
+    cases[0].contents.assign(rec.begin(), rec.end());
+    cases[0].drive = 'd';
+    for (const auto& c : cases) {
+        test::TempDrives drives;
+        test::TempDrives::write("sys00.sys", c.contents);
+        EXPECT_EQ(read_data_drive(), c.drive) << c.contents.size();
+    }
+    test::TempDrives none;
+    EXPECT_EQ(read_data_drive(), std::nullopt);
+}
+
+TEST(Settings, RecordLayout) {
+    auto rec = make_settings_record('B');
+    EXPECT_EQ(rec[0], 'B');
+    for (int i = 1; i < 70; ++i) EXPECT_EQ(rec[i], ' ') << i;
+    for (int i = 70; i < 128; ++i) EXPECT_EQ(rec[i], 0) << i;
+    std::string names[] = {"b:inv00.dat", "b:inv00.idx", "b:inv00.tmp"};
+    patch_drive(names, 'c');
+    EXPECT_EQ(names[2], "c:inv00.tmp");
+}
+
+}  // namespace
+}  // namespace md

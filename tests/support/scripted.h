@@ -1,0 +1,95 @@
+// The scripted console for screen tests: keys come from a list, the date is fixed, every tone
+// is recorded and the screen is snapshotted at each key read. When the keys run out the
+// device throws ScriptEnded, so a screen that waits for more keys than the test gave fails
+// the test instead of hanging.
+#pragma once
+
+#include <filesystem>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "common/console.h"
+
+namespace md::test {
+
+struct ScriptEnded : std::runtime_error {
+    ScriptEnded() : std::runtime_error("the key script ran out") {}
+};
+
+class ScriptedDevice : public Device {
+public:
+    ScriptedDevice() = default;
+    explicit ScriptedDevice(std::vector<int> keys) : keys_(std::move(keys)) {}
+
+    void present(const Screen& screen) override { snapshots_.push_back(screen); }
+    int read_key() override {
+        if (next_ >= keys_.size()) throw ScriptEnded();
+        return keys_[next_++];
+    }
+    void tone(int pitch, int duration) override { tones_.emplace_back(pitch, duration); }
+    Date today() override { return date_; }
+
+    // Appends keys; a string adds one key per character.
+    void add(std::initializer_list<int> keys) {
+        for (int k : keys) keys_.push_back(k);
+    }
+    void type(std::string_view text) {
+        for (char c : text) keys_.push_back(static_cast<unsigned char>(c));
+    }
+    void set_date(Date date) { date_ = date; }
+
+    std::size_t keys_left() const { return keys_.size() - next_; }
+    const std::vector<Screen>& snapshots() const { return snapshots_; }
+    const std::vector<std::pair<int, int>>& tones() const { return tones_; }
+    // Number of beeps (a beep is tone(320,5) followed by tone(192,10)).
+    int beeps() const;
+    void clear_tones() { tones_.clear(); }
+
+private:
+    std::vector<int> keys_;
+    std::size_t next_ = 0;
+    std::vector<Screen> snapshots_;
+    std::vector<std::pair<int, int>> tones_;
+    Date date_{1986, 7, 3};
+};
+
+// A console on a scripted device, ready for a test.
+struct ScriptedConsole {
+    ScriptedDevice device;
+    Console console{device};
+    Screen& screen() { return console.screen(); }
+};
+
+// The screen as 25 lines of text, for failure messages.
+std::string render(const Screen& screen);
+// The attribute runs of a row: "0-9:7 10-19:112 ...".
+std::string attribute_runs(const Screen& screen, int row);
+
+// A fresh temporary directory used as the drives directory and the current directory for
+// the lifetime of the object; restores both on destruction.
+class TempDrives {
+public:
+    TempDrives();
+    ~TempDrives();
+    TempDrives(const TempDrives&) = delete;
+    TempDrives& operator=(const TempDrives&) = delete;
+
+    const std::filesystem::path& root() const { return root_; }
+    // The directory of a drive letter under the drives directory.
+    std::filesystem::path drive(char letter) const;
+    // Whole contents of a file (empty when missing).
+    static std::string read(const std::filesystem::path& path);
+    static void write(const std::filesystem::path& path, std::string_view bytes);
+
+private:
+    std::filesystem::path root_;
+    std::filesystem::path old_cwd_;
+    std::string old_drives_;
+    bool had_drives_ = false;
+};
+
+}  // namespace md::test
