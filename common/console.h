@@ -55,6 +55,10 @@ public:
     // the duration is in units of about 10 ms.
     virtual void tone(int pitch, int duration) = 0;
     virtual Date today() = 0;
+    // Hands the terminal to a child program and takes it back afterwards (the menu program
+    // runs the record programs on the same terminal). Devices without a terminal do nothing.
+    virtual void suspend() {}
+    virtual void resume() {}
 };
 
 class Console {
