@@ -1,0 +1,54 @@
+// The program shell of a record program: the main menu loop, opening the data files on the
+// first choice that needs them, running the chosen sub-screen and closing the files at the end.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/console.h"
+#include "common/state.h"
+#include "common/tables.h"
+
+namespace md {
+
+struct ShellTables {
+    std::string_view version;
+    std::string_view program_title;
+    std::span<const MenuEntry> menu;  // the last entry is RETURN TO MAIN MENU
+    std::span<const HotLetter> hot_letters;
+};
+
+// What a program plugs into the shell.
+struct ShellHooks {
+    // Draws the title box of the main menu screen; the common box when not set.
+    std::function<void(Console&)> draw_title;
+    // Makes sure the data files are open; false when they cannot be and the program must end.
+    std::function<bool()> open_files;
+    // Closes the data files at the end of the program.
+    std::function<void()> close_files;
+    // Runs the sub-screen of a menu entry (never the last one).
+    std::function<void(int entry)> run_entry;
+};
+
+// Runs the main menu until RETURN TO MAIN MENU or a failed open. selected is the highlighted
+// entry; it survives every return from a sub-screen.
+void run_main_menu(Console& console, const ShellTables& tables, const ShellHooks& hooks,
+                   std::uint16_t& selected);
+
+// The program's data file names with the drive letter from the settings file in place of
+// their first character (they stay on drive "b:" when there is no usable settings file).
+std::vector<std::string> data_file_names(std::span<const std::string_view> defaults);
+
+// Opens the record file and then the index file with mode "a" where their handles are 0.
+// On a failure shows message 0 and returns false.
+bool open_data_files(Console& console, StateRecord& state, std::string_view record_file,
+                     std::string_view index_file, const MessageTable& messages);
+
+// Closes whichever of the two files is open; a failed close shows message 1.
+void close_data_files(Console& console, StateRecord& state, const MessageTable& messages);
+
+}  // namespace md

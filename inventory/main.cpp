@@ -1,0 +1,13 @@
+// mdinv: the household inventory.
+#include "common/terminal.h"
+#include "inventory/program.h"
+
+int main() {
+    md::TerminalDevice terminal;
+    if (!terminal.start()) return 1;
+    md::Console console(terminal);
+    md::inventory::Program program(console);
+    md::inventory::run(program);
+    terminal.stop();
+    return 0;
+}
