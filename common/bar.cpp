@@ -5,7 +5,8 @@ namespace md {
 void draw_bar(Console& console, const Bar& bar) {
     console.move(bar.row, 0);
     console.clear_to_eol();
-    for (const auto& e : bar.entries) console.write_at(bar.row, e.column, e.keyword, attr_normal);
+    for (const auto& e : bar.entries)
+        console.write_at(bar.row, e.column, e.keyword, attr_normal);
 }
 
 void draw_sub_bar(Console& console, const Bar& bar, std::string_view title) {
@@ -14,7 +15,8 @@ void draw_sub_bar(Console& console, const Bar& bar, std::string_view title) {
     console.move(24, 0);
     console.clear_to_eol();
     console.write_at(24, 0, title, attr_reverse);
-    for (const auto& e : bar.entries) console.write_at(bar.row, e.column, e.keyword);
+    for (const auto& e : bar.entries)
+        console.write_at(bar.row, e.column, e.keyword);
 }
 
 void highlight_entry(Console& console, const Bar& bar, int selection) {
@@ -40,8 +42,7 @@ void move_selection(Console& console, const Bar& bar, std::uint16_t& selection, 
     highlight_entry(console, bar, selection);
 }
 
-void bar_error_no_wait(Console& console, const Bar& bar, int selection,
-                       std::string_view message) {
+void bar_error_no_wait(Console& console, const Bar& bar, int selection, std::string_view message) {
     console.move(24, 0);
     console.clear_to_eol();
     console.write(message, attr_reverse);

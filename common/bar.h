@@ -22,8 +22,8 @@ enum class BarKind { main, sub };
 struct Bar {
     std::span<const BarEntry> entries;
     std::span<const HotLetter> hot_letters;
-    int row;      // the bar row
-    int lowest;   // range of selectable entries
+    int row;     // the bar row
+    int lowest;  // range of selectable entries
     int highest;
     BarKind kind;
 };

@@ -45,7 +45,7 @@ struct Date {
 
 // What the console needs from the outside world.
 class Device {
-public:
+  public:
     virtual ~Device() = default;
     // Shows the screen model; called just before every key read.
     virtual void present(const Screen& screen) = 0;
@@ -62,7 +62,7 @@ public:
 };
 
 class Console {
-public:
+  public:
     explicit Console(Device& device) : device_(device) {}
 
     Screen& screen() { return screen_; }
@@ -99,7 +99,7 @@ public:
     // A short message at (24,50) in reverse video, after clearing from column 50.
     void short_message(std::string_view message);
 
-private:
+  private:
     Screen screen_;
     Device& device_;
 };

@@ -38,10 +38,12 @@ std::optional<std::filesystem::path> drive_directory(char letter) {
 
 std::optional<ResolvedName> resolve_name(std::string_view name) {
     // DOS ignored trailing blanks in file names.
-    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    while (!name.empty() && name.back() == ' ')
+        name.remove_suffix(1);
 
     std::string lower;
-    for (char c : name) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    for (char c : name)
+        lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     if (lower == "prn") return ResolvedName{ResolvedName::Kind::printer, {}, 0};
 
     if (name.size() >= 2 && name[1] == ':') {

@@ -20,9 +20,9 @@ namespace {
 
 struct OpenFile {
     int fd = -1;
-    std::string name;                      // as the program gave it, for the fault hook
-    std::filesystem::path path;            // for fsync of the directory after a rename
-    std::unique_ptr<PrinterJob> printer;   // set for "prn"
+    std::string name;                     // as the program gave it, for the fault hook
+    std::filesystem::path path;           // for fsync of the directory after a rename
+    std::unique_ptr<PrinterJob> printer;  // set for "prn"
 };
 
 // The process-wide handle table, as the operating system keeps one; handle n is slot n - 1.
@@ -73,7 +73,9 @@ void sync_directory(const std::filesystem::path& file) {
 
 }  // namespace
 
-void set_file_fault_hook(FileFaultHook hook) { table().hook = std::move(hook); }
+void set_file_fault_hook(FileFaultHook hook) {
+    table().hook = std::move(hook);
+}
 
 Handle file_open(std::string_view name, std::string_view mode) {
     if (mode != "r" && mode != "w" && mode != "a") return 0;

@@ -77,7 +77,8 @@ bool PrinterJob::open() {
         child_ = pid;
         return true;
     }
-    std::filesystem::path file = target.empty() ? default_printer_file() : std::filesystem::path(target);
+    std::filesystem::path file =
+        target.empty() ? default_printer_file() : std::filesystem::path(target);
     if (target.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(file.parent_path(), ec);

@@ -13,7 +13,7 @@ std::filesystem::path default_printer_file();
 
 // One open printer job. NUL bytes take no column on paper, so they are dropped.
 class PrinterJob {
-public:
+  public:
     PrinterJob() = default;
     PrinterJob(const PrinterJob&) = delete;
     PrinterJob& operator=(const PrinterJob&) = delete;
@@ -24,7 +24,7 @@ public:
     // 0 when everything reached the printer, -1 otherwise.
     int close();
 
-private:
+  private:
     int fd_ = -1;
     int child_ = -1;  // the pid of a printer command
     bool failed_ = false;

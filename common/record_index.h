@@ -74,7 +74,7 @@ struct IndexFileNames {
 // of the program's state record, which the shell opens, and records every file result in its
 // status field.
 class RecordIndex {
-public:
+  public:
     RecordIndex(const IndexLayout& layout, StateRecord& state) : layout_(layout), state_(state) {}
 
     const IndexLayout& layout() const { return layout_; }
@@ -127,7 +127,7 @@ public:
     bool start_scan();
     bool next_live(IndexEntry& entry);
 
-private:
+  private:
     bool read_entry_at(std::int32_t offset, IndexEntry& entry);
 
     const IndexLayout& layout_;
@@ -135,6 +135,11 @@ private:
     std::vector<IndexEntry> buffer_;
     std::size_t capacity_ = 0;
     bool allocated_ = false;
+    // The scan reads the index a chunk at a time; nothing else moves the index file's position
+    // while a scan runs.
+    std::vector<std::uint8_t> scan_chunk_;
+    std::size_t scan_items_ = 0;
+    std::size_t scan_next_ = 0;
 };
 
 }  // namespace md

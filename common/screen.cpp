@@ -10,10 +10,13 @@ void Screen::move(int row, int col) {
     col_ = std::clamp(col, 0, screen_cols - 1);
 }
 
-void Screen::clear_screen() { cells_.fill(Cell{}); }
+void Screen::clear_screen() {
+    cells_.fill(Cell{});
+}
 
 void Screen::clear_to_eol() {
-    for (int c = col_; c < screen_cols; ++c) at(row_, c) = Cell{};
+    for (int c = col_; c < screen_cols; ++c)
+        at(row_, c) = Cell{};
 }
 
 // Moves to column 0 of the next row, scrolling everything up one row from the bottom row.
@@ -60,19 +63,23 @@ void Screen::write(std::string_view text) {
     }
 }
 
-void Screen::put(std::uint8_t ch) { emit(ch, nullptr); }
+void Screen::put(std::uint8_t ch) {
+    emit(ch, nullptr);
+}
 
 SavedRect Screen::save(int top, int left, int bottom, int right) const {
     SavedRect rect{top, left, bottom, right, {}};
     for (int r = top; r <= bottom; ++r)
-        for (int c = left; c <= right; ++c) rect.cells.push_back(at(r, c));
+        for (int c = left; c <= right; ++c)
+            rect.cells.push_back(at(r, c));
     return rect;
 }
 
 void Screen::restore(const SavedRect& rect) {
     auto it = rect.cells.begin();
     for (int r = rect.top; r <= rect.bottom; ++r)
-        for (int c = rect.left; c <= rect.right; ++c) at(r, c) = *it++;
+        for (int c = rect.left; c <= rect.right; ++c)
+            at(r, c) = *it++;
 }
 
 std::string Screen::text(int row, int col, int len) const {

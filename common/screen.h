@@ -32,7 +32,7 @@ struct SavedRect {
 };
 
 class Screen {
-public:
+  public:
     Screen() { cells_.fill(Cell{}); }
 
     void move(int row, int col);
@@ -59,7 +59,7 @@ public:
     std::string text(int row, int col, int len) const;
     std::string line(int row) const { return text(row, 0, screen_cols); }
 
-private:
+  private:
     static int index(int row, int col) { return row * screen_cols + col; }
     void emit(std::uint8_t ch, const std::uint8_t* attr);
     void newline();

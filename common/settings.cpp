@@ -7,7 +7,8 @@ namespace md {
 SettingsRecord make_settings_record(char drive) {
     SettingsRecord record{};
     record[0] = static_cast<std::uint8_t>(drive);
-    for (std::size_t i = 1; i < 70; ++i) record[i] = ' ';
+    for (std::size_t i = 1; i < 70; ++i)
+        record[i] = ' ';
     return record;  // bytes 70-127 stay zero
 }
 

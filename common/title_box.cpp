@@ -3,7 +3,8 @@
 namespace md {
 
 void draw_title_box(Console& console, const TitleBox& box) {
-    for (const auto& line : box.lines) console.write_at(line.row, line.column, line.text);
+    for (const auto& line : box.lines)
+        console.write_at(line.row, line.column, line.text);
     for (int c = box.left + 1; c < box.right; ++c) {
         console.move(box.top, c);
         console.put(box_horizontal);

@@ -24,7 +24,8 @@ void draw_title_box(Console& console, const TitleBox& box);
 
 // The common main-menu box: clear screen, version at (0,65), suite title (3,22), program
 // title (4,22), border rows 2-5, columns 14-67.
-void draw_main_title_box(Console& console, std::string_view version, std::string_view program_title);
+void draw_main_title_box(Console& console, std::string_view version,
+                         std::string_view program_title);
 
 // The common sub-screen box: clear screen, suite title (2,22), program title (3,22), screen
 // title (4,22), border rows 1-5, columns 14-67.

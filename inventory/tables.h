@@ -14,10 +14,8 @@ inline constexpr std::string_view program_title = "H O U S E H O L D   I N V E N
 static_assert(program_title.size() == 37);
 
 inline constexpr MenuEntry main_menu[] = {
-    {"UPDATE INVENTORY INFORMATION", 8, 27},
-    {"VIEW INVENTORY INFORMATION", 9, 27},
-    {"PRINT INVENTORY LIST", 10, 27},
-    {"COMPRESS INVENTORY INFORMATION", 11, 27},
+    {"UPDATE INVENTORY INFORMATION", 8, 27}, {"VIEW INVENTORY INFORMATION", 9, 27},
+    {"PRINT INVENTORY LIST", 10, 27},        {"COMPRESS INVENTORY INFORMATION", 11, 27},
     {"RETURN TO MAIN MENU", 12, 27},
 };
 enum MenuChoice { menu_update = 0, menu_view, menu_print, menu_compress, menu_return };
@@ -36,8 +34,8 @@ inline constexpr MessageTable messages = {
 static_assert(all_of_length(messages, 47));
 
 // Record file, index file and temp index, on drive b until the settings say otherwise.
-inline constexpr std::array<std::string_view, 3> default_file_names = {
-    "b:inv00.dat", "b:inv00.idx", "b:inv00.tmp"};
+inline constexpr std::array<std::string_view, 3> default_file_names = {"b:inv00.dat", "b:inv00.idx",
+                                                                       "b:inv00.tmp"};
 enum FileName { record_file = 0, index_file = 1, temp_index = 2 };
 
 inline constexpr ShellTables shell_tables{version, program_title, main_menu, main_hot_letters};

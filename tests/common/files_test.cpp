@@ -96,9 +96,8 @@ TEST(Files, FaultHookFailsTheChosenOperation) {
     test::TempDrives drives;
     Handle h = file_open("b:f.dat", "a");
     ASSERT_GT(h, 0);
-    set_file_fault_hook([](FileOp op, std::string_view name) {
-        return op == FileOp::write && name == "b:f.dat";
-    });
+    set_file_fault_hook(
+        [](FileOp op, std::string_view name) { return op == FileOp::write && name == "b:f.dat"; });
     EXPECT_EQ(file_write("abc", 1, 3, h), 0u);
     EXPECT_EQ(file_seek(h, 0, 2), 0) << "nothing reached the file";
     set_file_fault_hook(nullptr);
@@ -173,8 +172,10 @@ TEST(Settings, DriveComesFromByteZeroOfAWholeRecord) {
 TEST(Settings, RecordLayout) {
     auto rec = make_settings_record('B');
     EXPECT_EQ(rec[0], 'B');
-    for (int i = 1; i < 70; ++i) EXPECT_EQ(rec[i], ' ') << i;
-    for (int i = 70; i < 128; ++i) EXPECT_EQ(rec[i], 0) << i;
+    for (int i = 1; i < 70; ++i)
+        EXPECT_EQ(rec[i], ' ') << i;
+    for (int i = 70; i < 128; ++i)
+        EXPECT_EQ(rec[i], 0) << i;
     std::string names[] = {"b:inv00.dat", "b:inv00.idx", "b:inv00.tmp"};
     patch_drive(names, 'c');
     EXPECT_EQ(names[2], "c:inv00.tmp");

@@ -89,13 +89,11 @@ TEST(DateText, MonthBlankPaddedDayZeroPaddedYearModulo100) {
         Date date;
         const char* text;
     } cases[] = {
-        {{1986, 3, 3}, " 3-03-86"},
-        {{1986, 7, 3}, " 7-03-86"},
-        {{1986, 11, 12}, "11-12-86"},
-        {{2026, 12, 22}, "12-22-26"},
-        {{2000, 1, 9}, " 1-09-00"},
+        {{1986, 3, 3}, " 3-03-86"},   {{1986, 7, 3}, " 7-03-86"}, {{1986, 11, 12}, "11-12-86"},
+        {{2026, 12, 22}, "12-22-26"}, {{2000, 1, 9}, " 1-09-00"},
     };
-    for (const auto& c : cases) EXPECT_STREQ(date_text(c.date).data(), c.text);
+    for (const auto& c : cases)
+        EXPECT_STREQ(date_text(c.date).data(), c.text);
 }
 
 TEST(Console, ErrorPromptClearsRowBeepsAndWaitsForAKey) {

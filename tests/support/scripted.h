@@ -21,7 +21,7 @@ struct ScriptEnded : std::runtime_error {
 };
 
 class ScriptedDevice : public Device {
-public:
+  public:
     ScriptedDevice() = default;
     explicit ScriptedDevice(std::vector<int> keys) : keys_(std::move(keys)) {}
 
@@ -35,10 +35,12 @@ public:
 
     // Appends keys; a string adds one key per character.
     void add(std::initializer_list<int> keys) {
-        for (int k : keys) keys_.push_back(k);
+        for (int k : keys)
+            keys_.push_back(k);
     }
     void type(std::string_view text) {
-        for (char c : text) keys_.push_back(static_cast<unsigned char>(c));
+        for (char c : text)
+            keys_.push_back(static_cast<unsigned char>(c));
     }
     void set_date(Date date) { date_ = date; }
 
@@ -49,7 +51,7 @@ public:
     int beeps() const;
     void clear_tones() { tones_.clear(); }
 
-private:
+  private:
     std::vector<int> keys_;
     std::size_t next_ = 0;
     std::vector<Screen> snapshots_;
@@ -72,7 +74,7 @@ std::string attribute_runs(const Screen& screen, int row);
 // A fresh temporary directory used as the drives directory and the current directory for
 // the lifetime of the object; restores both on destruction.
 class TempDrives {
-public:
+  public:
     TempDrives();
     ~TempDrives();
     TempDrives(const TempDrives&) = delete;
@@ -85,7 +87,7 @@ public:
     static std::string read(const std::filesystem::path& path);
     static void write(const std::filesystem::path& path, std::string_view bytes);
 
-private:
+  private:
     std::filesystem::path root_;
     std::filesystem::path old_cwd_;
     std::string old_drives_;

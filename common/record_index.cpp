@@ -1,0 +1,324 @@
+#include "common/record_index.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "common/files.h"
+#include "common/memory.h"
+
+namespace md {
+
+namespace {
+
+std::int32_t get_int32(const std::uint8_t* p) {
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+        static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+void put_int32(std::uint8_t* p, std::int32_t value) {
+    auto v = static_cast<std::uint32_t>(value);
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// Bytes moved per read or write while the merge and the scan stream the index.
+constexpr std::size_t stream_bytes = 64 * 1024;
+
+// Writes entries to a file through a fixed buffer; remembers the first failure.
+class EntryWriter {
+  public:
+    EntryWriter(Handle handle, std::size_t entry_size)
+        : handle_(handle),
+          entry_size_(entry_size),
+          buffer_(stream_bytes / entry_size * entry_size) {}
+
+    void put(const IndexEntry& entry) {
+        if (used_ + entry_size_ > buffer_.size()) flush();
+        std::memcpy(buffer_.data() + used_, entry.bytes.data(), entry_size_);
+        used_ += entry_size_;
+    }
+    bool flush() {
+        if (used_ > 0 && !failed_) {
+            std::size_t items = used_ / entry_size_;
+            if (file_write(buffer_.data(), entry_size_, items, handle_) != items) failed_ = true;
+        }
+        used_ = 0;
+        return !failed_;
+    }
+    bool failed() const { return failed_; }
+
+  private:
+    Handle handle_;
+    std::size_t entry_size_;
+    std::vector<std::uint8_t> buffer_;
+    std::size_t used_ = 0;
+    bool failed_ = false;
+};
+
+}  // namespace
+
+int compare_int32_keys(const std::uint8_t* a, const std::uint8_t* b) {
+    std::int32_t x = get_int32(a);
+    std::int32_t y = get_int32(b);
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
+std::int32_t IndexEntry::position(const IndexLayout& l) const {
+    return get_int32(bytes.data() + l.position_offset);
+}
+
+void IndexEntry::set(const IndexLayout& l, const std::uint8_t* key, std::uint8_t flag,
+                     std::int32_t position) {
+    bytes.fill(0);
+    std::memcpy(bytes.data(), key, l.key_size);
+    bytes[l.flag_offset] = flag;
+    put_int32(bytes.data() + l.position_offset, position);
+}
+
+bool RecordIndex::measure_index() {
+    state_.status = file_seek(state_.index_handle, 0, 2);
+    if (state_.status == -1) return false;
+    state_.index_size = state_.status;
+    return true;
+}
+
+bool RecordIndex::read_entry_at(std::int32_t offset, IndexEntry& entry) {
+    state_.status = file_seek(state_.index_handle, offset, 0);
+    if (state_.status == -1) return false;
+    entry.bytes.fill(0);
+    state_.status = static_cast<std::int32_t>(
+        file_read(entry.bytes.data(), layout_.entry_size, 1, state_.index_handle));
+    return true;
+}
+
+Lookup RecordIndex::search_index(const std::uint8_t* key, IndexEntry& entry) {
+    const auto e = static_cast<std::int32_t>(layout_.entry_size);
+    std::int32_t hi = state_.index_size;
+    std::int32_t lo = 0;
+    for (;;) {
+        // The probe is the middle entry of [lo, hi); a probe that repeats a bound ends it.
+        std::int32_t probe = ((hi / e - lo / e) / 2 + lo / e) * e;
+        if (!read_entry_at(probe, entry)) return Lookup::failed;
+        if (state_.status == 0) return Lookup::not_found;
+        state_.probe_position = probe;
+        int order = layout_.compare(entry.key(), key);
+        if (order == 0 && entry.live(layout_)) return Lookup::found;
+        if (order < 0) {
+            if (probe == lo) return Lookup::not_found;
+            lo = probe;
+        } else {
+            // A greater key, or a deleted entry: a live one can only lie before it.
+            if (probe == hi) return Lookup::not_found;
+            hi = probe;
+        }
+    }
+}
+
+int RecordIndex::find_in_buffer(const std::uint8_t* key) const {
+    if (!allocated_) return -1;
+    for (std::size_t i = 0; i < state_.count && i < buffer_.size(); ++i) {
+        const IndexEntry& b = buffer_[i];
+        if (b.live(layout_) && layout_.compare(b.key(), key) == 0) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+Lookup RecordIndex::find_key(const std::uint8_t* key, IndexEntry& entry, Found* where) {
+    if (int i = find_in_buffer(key); i >= 0) {
+        entry = buffer_[static_cast<std::size_t>(i)];
+        if (where != nullptr) *where = Found::buffer;
+        return Lookup::found;
+    }
+    if (where != nullptr) *where = Found::file;
+    return search_index(key, entry);
+}
+
+Lookup RecordIndex::key_in_use(const std::uint8_t* key) {
+    IndexEntry entry;
+    Lookup result = search_index(key, entry);
+    if (result != Lookup::not_found) return result;
+    return find_in_buffer(key) >= 0 ? Lookup::found : Lookup::not_found;
+}
+
+std::int32_t RecordIndex::append_position() {
+    state_.status = file_seek(state_.record_handle, 0, 2);
+    return state_.status;
+}
+
+bool RecordIndex::write_record(const std::uint8_t* record) {
+    state_.status =
+        static_cast<std::int32_t>(file_write(record, layout_.record_size, 1, state_.record_handle));
+    return state_.status == 1;
+}
+
+std::optional<Message> RecordIndex::rewrite_record(const std::uint8_t* record,
+                                                   std::int32_t position) {
+    state_.status = file_seek(state_.record_handle, position, 0);
+    if (state_.status == -1) return msg_access;
+    if (!write_record(record)) return msg_write;
+    return std::nullopt;
+}
+
+bool RecordIndex::fetch_record(const IndexEntry& entry, std::uint8_t* record) {
+    std::int32_t position = entry.position(layout_);
+    state_.status = position < 0 ? -1 : file_seek(state_.record_handle, position, 0);
+    if (state_.status == -1) return false;
+    state_.status =
+        static_cast<std::int32_t>(file_read(record, layout_.record_size, 1, state_.record_handle));
+    if (state_.status != 1) return false;
+    return std::memcmp(record + layout_.record_key_offset, entry.key(), layout_.key_size) == 0;
+}
+
+std::optional<Message> RecordIndex::mark_deleted(const IndexEntry& entry) {
+    if (int i = find_in_buffer(entry.key()); i >= 0) {
+        buffer_[static_cast<std::size_t>(i)].set_flag(layout_, flag_deleted);
+        return std::nullopt;
+    }
+    IndexEntry deleted = entry;
+    deleted.set_flag(layout_, flag_deleted);
+    state_.status = file_seek(state_.index_handle, state_.probe_position, 0);
+    if (state_.status == -1) return msg_access;
+    state_.status = static_cast<std::int32_t>(
+        file_write(deleted.bytes.data(), layout_.entry_size, 1, state_.index_handle));
+    if (state_.status != 1) return msg_write;
+    return std::nullopt;
+}
+
+bool RecordIndex::allocate_buffer(std::size_t capacity) {
+    if (!memory_available(capacity * layout_.entry_size)) return false;
+    try {
+        buffer_.assign(capacity, IndexEntry{});
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    capacity_ = capacity;
+    allocated_ = true;
+    state_.count = 0;
+    return true;
+}
+
+bool RecordIndex::release_buffer() {
+    if (!allocated_) return false;
+    buffer_.clear();
+    buffer_.shrink_to_fit();
+    allocated_ = false;
+    capacity_ = 0;
+    state_.count = 0;
+    return true;
+}
+
+void RecordIndex::add_entry(const std::uint8_t* key, std::int32_t position) {
+    if (!allocated_ || state_.count >= capacity_) return;
+    buffer_[state_.count].set(layout_, key, flag_live, position);
+    ++state_.count;
+}
+
+std::optional<Message> RecordIndex::merge_index(const IndexFileNames& names) {
+    if (state_.count == 0 || !allocated_) return std::nullopt;
+
+    Handle temp = file_open(names.temp_index, "w");
+    if (temp == 0) return msg_open;
+    // Every failure from here leaves the old index as it was and removes the temp index.
+    auto fail = [&](Message message) {
+        file_close(temp);
+        file_delete(names.temp_index);
+        return message;
+    };
+
+    state_.status = file_seek(state_.index_handle, 0, 0);
+    if (state_.status == -1) return fail(msg_access);
+
+    const std::size_t count = state_.count;
+    std::stable_sort(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(count),
+                     [&](const IndexEntry& a, const IndexEntry& b) {
+                         int order = layout_.compare(a.key(), b.key());
+                         if (order != 0) return order < 0;
+                         return a.flag(layout_) < b.flag(layout_);
+                     });
+
+    // The old index is streamed through a fixed buffer, so memory does not grow with it.
+    const std::size_t e = layout_.entry_size;
+    std::vector<std::uint8_t> old_chunk(stream_bytes / e * e);
+    std::size_t old_items = 0;
+    std::size_t old_next = 0;
+    IndexEntry old_entry;
+    auto read_old = [&]() {
+        if (old_next == old_items) {
+            old_items = file_read(old_chunk.data(), e, old_chunk.size() / e, state_.index_handle);
+            old_next = 0;
+            if (old_items == 0) return false;
+        }
+        std::memcpy(old_entry.bytes.data(), old_chunk.data() + old_next * e, e);
+        ++old_next;
+        return true;
+    };
+
+    EntryWriter out(temp, e);
+    std::size_t next_new = 0;
+    bool have_old = read_old();
+    while (next_new < count && have_old) {
+        // With equal keys the new entry goes first.
+        if (layout_.compare(buffer_[next_new].key(), old_entry.key()) <= 0) {
+            out.put(buffer_[next_new++]);
+        } else {
+            out.put(old_entry);
+            have_old = read_old();
+        }
+    }
+    while (next_new < count)
+        out.put(buffer_[next_new++]);
+    while (have_old) {
+        out.put(old_entry);
+        have_old = read_old();
+    }
+    if (!out.flush() || file_flush(temp) == -1) return fail(msg_write);
+
+    state_.status = file_close(temp);
+    if (state_.status == -1) {
+        file_delete(names.temp_index);
+        return msg_close;
+    }
+
+    // The temp index is complete and on disk: close the old index and put the new one in its
+    // place with one rename, so that no moment exists without a whole index file.
+    state_.status = file_close(state_.index_handle);
+    state_.index_handle = 0;
+    if (state_.status == -1) {
+        file_delete(names.temp_index);
+        return msg_close;
+    }
+    state_.status = file_rename(names.temp_index, names.index_file);
+    if (state_.status == -1) {
+        file_delete(names.temp_index);
+        return msg_access;
+    }
+    return std::nullopt;
+}
+
+bool RecordIndex::start_scan() {
+    state_.status = file_seek(state_.index_handle, 0, 0);
+    scan_chunk_.resize(stream_bytes / layout_.entry_size * layout_.entry_size);
+    scan_items_ = 0;
+    scan_next_ = 0;
+    return state_.status != -1;
+}
+
+bool RecordIndex::next_live(IndexEntry& entry) {
+    const std::size_t e = layout_.entry_size;
+    for (;;) {
+        if (scan_next_ == scan_items_) {
+            scan_items_ =
+                file_read(scan_chunk_.data(), e, scan_chunk_.size() / e, state_.index_handle);
+            scan_next_ = 0;
+            if (scan_items_ == 0) return false;
+        }
+        entry.bytes.fill(0);
+        std::memcpy(entry.bytes.data(), scan_chunk_.data() + scan_next_ * e, e);
+        ++scan_next_;
+        if (entry.live(layout_)) return true;
+    }
+}
+
+}  // namespace md
