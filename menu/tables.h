@@ -29,10 +29,10 @@ constexpr Attributes attributes_for(bool colours) {
 }
 
 // The frame round the whole menu screen (row 24 is outside it) and the menu title box.
-inline constexpr Window screen_window_layout{.left = 0, .top = 0, .right = 79, .bottom = 23,
-                                             .border = 1};
-inline constexpr Window title_window_layout{.left = 14, .top = 8, .right = 67, .bottom = 10,
-                                            .border = 1};
+inline constexpr Window screen_window_layout{
+    .left = 0, .top = 0, .right = 79, .bottom = 23, .border = 1};
+inline constexpr Window title_window_layout{
+    .left = 14, .top = 8, .right = 67, .bottom = 10, .border = 1};
 
 enum class Action { start_program, set_defaults, exit };
 
@@ -96,7 +96,8 @@ struct LogoCell {
 constexpr std::size_t logo_cell_count() {
     std::size_t n = 0;
     for (auto line : logo_picture)
-        for (char c : line) n += c == '#';
+        for (char c : line)
+            n += c == '#';
     return n;
 }
 
@@ -139,7 +140,8 @@ static_assert(confirm_prompt[confirm_drive_col - confirm_col] == ' ' &&
 static_assert(confirm_answer_col == 55);
 inline constexpr int confirm_blank_width = 54;
 
-inline constexpr std::string_view msg_open_settings = "Unable to open system file; Press <return>: ";
+inline constexpr std::string_view msg_open_settings =
+    "Unable to open system file; Press <return>: ";
 inline constexpr std::string_view msg_write_settings =
     "Unable to write system file; Press <return>: ";
 inline constexpr std::string_view msg_close_settings =
@@ -174,8 +176,7 @@ inline constexpr std::array<NoticeLine, 15> notice_lines{{
     {"comments or problems, please send them to the author", 6, 10, NoticeLine::normal},
     {"at the address given below.", 7, 10, NoticeLine::normal},
     {"You are encouraged to copy these programs for other ", 9, 10, NoticeLine::normal},
-    {"microcomputer users.  If you find these programs useful, a", 10, 10,
-     NoticeLine::normal},
+    {"microcomputer users.  If you find these programs useful, a", 10, 10, NoticeLine::normal},
     {notice_request, 11, 10, NoticeLine::plain},
     {"the following address:", 12, 10, NoticeLine::normal},
     {notice_address[0], 14, 30, NoticeLine::plain},

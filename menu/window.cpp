@@ -22,8 +22,10 @@ void scroll_inner(Screen& screen, const Window& w) {
     int left = std::max(w.inner_left, 0), right = std::min(w.inner_right, screen_cols - 1);
     int top = std::max(w.inner_top, 0), bottom = std::min(w.inner_bottom, screen_rows - 1);
     for (int r = top; r < bottom; ++r)
-        for (int c = left; c <= right; ++c) screen.at(r, c) = screen.at(r + 1, c);
-    for (int c = left; c <= right; ++c) screen.at(bottom, c) = Cell{' ', w.attr};
+        for (int c = left; c <= right; ++c)
+            screen.at(r, c) = screen.at(r + 1, c);
+    for (int c = left; c <= right; ++c)
+        screen.at(bottom, c) = Cell{' ', w.attr};
 }
 
 // Starts the next row of the inner rectangle, scrolling when the cursor leaves its bottom.
@@ -76,7 +78,8 @@ void window_restore(Screen& screen, const Window& w, const WindowBuffer& buffer)
 void window_clear(Screen& screen, Window& w) {
     Span s = clipped(w);
     for (int r = s.top; r <= s.bottom; ++r)
-        for (int c = s.left; c <= s.right; ++c) screen.at(r, c) = Cell{' ', w.attr};
+        for (int c = s.left; c <= s.right; ++c)
+            screen.at(r, c) = Cell{' ', w.attr};
     w.cursor_col = w.inner_left;
     w.cursor_row = w.inner_top;
     window_place_cursor(screen, w);
@@ -116,6 +119,8 @@ void window_write(Screen& screen, Window& w, std::string_view text) {
     window_place_cursor(screen, w);
 }
 
-void window_place_cursor(Screen& screen, const Window& w) { screen.move(w.cursor_row, w.cursor_col); }
+void window_place_cursor(Screen& screen, const Window& w) {
+    screen.move(w.cursor_row, w.cursor_col);
+}
 
 }  // namespace md::menu
