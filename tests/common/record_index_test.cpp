@@ -1,0 +1,300 @@
+#include "common/record_index.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+
+#include "common/files.h"
+#include "common/memory.h"
+#include "tests/support/scripted.h"
+
+namespace md {
+namespace {
+
+using test::TempDrives;
+
+// A 9-byte numeric entry and a 12-byte record whose key is its first four bytes.
+constexpr IndexLayout numeric{9, 4, 4, 5, 12, 0, compare_int32_keys};
+// A 40-byte name entry: 35-byte name, flag at 35, position at 36; 50-byte records.
+constexpr IndexLayout named{40, 35, 35, 36, 50, 0, compare_text_keys<35>};
+
+std::array<std::uint8_t, 4> key_of(std::int32_t k) {
+    std::array<std::uint8_t, 4> b{};
+    for (int i = 0; i < 4; ++i)
+        b[i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(k) >> (8 * i));
+    return b;
+}
+
+std::string entry_bytes(std::int32_t key, std::uint8_t flag, std::int32_t position) {
+    IndexEntry e;
+    e.set(numeric, key_of(key).data(), flag, position);
+    return std::string(reinterpret_cast<const char*>(e.bytes.data()), 9);
+}
+
+std::string index_of(
+    std::initializer_list<std::tuple<std::int32_t, std::uint8_t, std::int32_t>> entries) {
+    std::string out;
+    for (auto [k, f, p] : entries)
+        out += entry_bytes(k, f, p);
+    return out;
+}
+
+// A program's two open files on drive b and its state record.
+struct Files {
+    TempDrives drives;
+    StateRecord state;
+    RecordIndex index{numeric, state};
+    IndexFileNames names{"b:inv00.dat", "b:inv00.idx", "b:inv00.tmp"};
+
+    explicit Files(const std::string& index_contents = "", const std::string& records = "",
+                   const IndexLayout* layout = nullptr)
+        : index(layout ? *layout : numeric, state) {
+        TempDrives::write(drives.drive('b') / "inv00.idx", index_contents);
+        TempDrives::write(drives.drive('b') / "inv00.dat", records);
+        reopen();
+    }
+    void reopen() {
+        if (state.index_handle == 0) state.index_handle = file_open(names.index_file, "a");
+        if (state.record_handle == 0) state.record_handle = file_open(names.record_file, "a");
+        EXPECT_TRUE(index.measure_index());
+    }
+    std::string index_file() const { return TempDrives::read(drives.drive('b') / "inv00.idx"); }
+    bool temp_exists() const { return std::filesystem::exists(drives.drive('b') / "inv00.tmp"); }
+    Lookup search(std::int32_t k) {
+        IndexEntry e;
+        return index.search_index(key_of(k).data(), e);
+    }
+};
+
+// Counts the reads of the index file while a search runs.
+int reads_during(Files& f, std::int32_t k) {
+    int reads = 0;
+    set_file_fault_hook([&](FileOp op, std::string_view name) {
+        if (op == FileOp::read && name == "b:inv00.idx") ++reads;
+        return false;
+    });
+    f.search(k);
+    set_file_fault_hook(nullptr);
+    return reads;
+}
+
+TEST(RecordIndex, EmptyIndexFindsNothing) {
+    Files f;
+    EXPECT_EQ(f.state.index_size, 0);
+    EXPECT_EQ(f.search(5), Lookup::not_found);
+    EXPECT_EQ(reads_during(f, 5), 1);
+}
+
+TEST(RecordIndex, SearchFindsEveryKeyAndRejectsGapsWithinTheProbeBound) {
+    std::string contents;
+    const int n = 1000;
+    for (int i = 0; i < n; ++i)
+        contents += entry_bytes(2 * i + 10, flag_live, 12 * i);
+    Files f(contents);
+    const int bound = static_cast<int>(std::ceil(std::log2(n))) + 2;
+    for (int i = 0; i < n; ++i) {
+        IndexEntry e;
+        ASSERT_EQ(f.index.search_index(key_of(2 * i + 10).data(), e), Lookup::found) << i;
+        EXPECT_EQ(e.position(numeric), 12 * i);
+        EXPECT_EQ(f.state.probe_position % 9, 0);
+    }
+    for (int k : {-5, 9, 11, 1001, 2009, 2010, 5000}) {
+        EXPECT_EQ(f.search(k), Lookup::not_found) << k;
+        EXPECT_LE(reads_during(f, k), bound) << k;
+    }
+    EXPECT_LE(reads_during(f, 1000), bound);
+}
+
+TEST(RecordIndex, DeletedEntryBeforeTheLiveOneIsSkipped) {
+    // Equal keys: the live entry comes first, deleted ones after it.
+    Files f(index_of({{5, 32, 0}, {20, 32, 24}, {20, 255, 12}, {20, 255, 36}, {30, 32, 48}}));
+    IndexEntry e;
+    ASSERT_EQ(f.index.search_index(key_of(20).data(), e), Lookup::found);
+    EXPECT_EQ(e.position(numeric), 24);
+    Files only_deleted(index_of({{5, 32, 0}, {20, 255, 12}, {30, 32, 48}}));
+    EXPECT_EQ(only_deleted.search(20), Lookup::not_found);
+}
+
+TEST(RecordIndex, PartialTrailingEntryIsIgnored) {
+    Files f(index_of({{1, 32, 0}, {2, 32, 12}, {3, 32, 24}}) + std::string("\x04\x00\x00", 3));
+    EXPECT_EQ(f.state.index_size, 30);
+    for (int k : {1, 2, 3})
+        EXPECT_EQ(f.search(k), Lookup::found) << k;
+    EXPECT_EQ(f.search(4), Lookup::not_found);
+    Files tiny("\x01\x00");
+    EXPECT_EQ(tiny.search(1), Lookup::not_found);
+}
+
+TEST(RecordIndex, SeekFailureIsAFailure) {
+    Files f(index_of({{1, 32, 0}}));
+    set_file_fault_hook([](FileOp op, std::string_view) { return op == FileOp::seek; });
+    EXPECT_EQ(f.search(1), Lookup::failed);
+    EXPECT_FALSE(f.index.measure_index());
+}
+
+TEST(RecordIndex, MergeSortsNewEntriesIntoTheOldIndex) {
+    Files f(index_of({{15, 32, 0}, {25, 32, 12}}));
+    ASSERT_TRUE(f.index.allocate_buffer(100));
+    for (auto [k, p] : {std::pair{30, 24}, {10, 36}, {20, 48}})
+        f.index.add_entry(key_of(k).data(), p);
+    EXPECT_EQ(f.state.count, 3);
+    EXPECT_EQ(f.index.merge_index(f.names), std::nullopt);
+    EXPECT_EQ(f.state.index_handle, 0);
+    EXPECT_FALSE(f.temp_exists());
+    EXPECT_EQ(f.index_file(),
+              index_of({{10, 32, 36}, {15, 32, 0}, {20, 32, 48}, {25, 32, 12}, {30, 32, 24}}));
+}
+
+TEST(RecordIndex, NewLiveEntryGoesBeforeAnOldDeletedOne) {
+    Files f(index_of({{10, 32, 0}, {20, 32, 12}}));
+    IndexEntry e;
+    ASSERT_EQ(f.index.find_key(key_of(20).data(), e), Lookup::found);
+    EXPECT_EQ(f.index.mark_deleted(e), std::nullopt);
+    EXPECT_EQ(f.index_file(), index_of({{10, 32, 0}, {20, 255, 12}}));
+    EXPECT_EQ(f.index.key_in_use(key_of(20).data()), Lookup::not_found);
+
+    ASSERT_TRUE(f.index.allocate_buffer(100));
+    f.index.add_entry(key_of(20).data(), 24);
+    ASSERT_EQ(f.index.merge_index(f.names), std::nullopt);
+    EXPECT_EQ(f.index_file(), index_of({{10, 32, 0}, {20, 32, 24}, {20, 255, 12}}));
+    f.reopen();
+    ASSERT_EQ(f.index.search_index(key_of(20).data(), e), Lookup::found);
+    EXPECT_EQ(e.position(numeric), 24);
+}
+
+TEST(RecordIndex, AddDeleteAddInOneFlowKeepsLiveFirst) {
+    Files f;
+    ASSERT_TRUE(f.index.allocate_buffer(100));
+    f.index.add_entry(key_of(20).data(), 0);
+    IndexEntry e;
+    Found where{};
+    ASSERT_EQ(f.index.find_key(key_of(20).data(), e, &where), Lookup::found);
+    EXPECT_EQ(where, Found::buffer);
+    EXPECT_EQ(f.index.mark_deleted(e), std::nullopt);
+    EXPECT_EQ(f.index.key_in_use(key_of(20).data()), Lookup::not_found);
+    f.index.add_entry(key_of(20).data(), 12);
+    EXPECT_EQ(f.index.key_in_use(key_of(20).data()), Lookup::found);
+    ASSERT_EQ(f.index.merge_index(f.names), std::nullopt);
+    EXPECT_EQ(f.index_file(), index_of({{20, 32, 12}, {20, 255, 0}}));
+}
+
+TEST(RecordIndex, NothingAddedLeavesTheIndexAlone) {
+    Files f(index_of({{1, 32, 0}}));
+    ASSERT_TRUE(f.index.allocate_buffer(100));
+    EXPECT_EQ(f.index.merge_index(f.names), std::nullopt);
+    EXPECT_NE(f.state.index_handle, 0);
+    EXPECT_FALSE(f.temp_exists());
+}
+
+TEST(RecordIndex, NoFailedStepOfTheMergeLosesTheOldIndex) {
+    const std::string old = index_of({{15, 32, 0}, {25, 32, 12}});
+    struct Case {
+        FileOp op;
+        std::string_view file;
+        Message message;
+        bool index_closed;
+    } cases[] = {
+        {FileOp::open, "b:inv00.tmp", msg_open, false},
+        {FileOp::seek, "b:inv00.idx", msg_access, false},
+        {FileOp::write, "b:inv00.tmp", msg_write, false},
+        {FileOp::flush, "b:inv00.tmp", msg_write, false},
+        {FileOp::close, "b:inv00.tmp", msg_close, false},
+        {FileOp::close, "b:inv00.idx", msg_close, true},
+        {FileOp::rename, "b:inv00.tmp", msg_access, true},
+    };
+    for (const auto& c : cases) {
+        Files f(old);
+        ASSERT_TRUE(f.index.allocate_buffer(100));
+        f.index.add_entry(key_of(20).data(), 24);
+        set_file_fault_hook(
+            [&](FileOp op, std::string_view name) { return op == c.op && name == c.file; });
+        EXPECT_EQ(f.index.merge_index(f.names), c.message) << static_cast<int>(c.op) << c.file;
+        set_file_fault_hook(nullptr);
+        EXPECT_EQ(f.index_file(), old) << static_cast<int>(c.op) << c.file;
+        EXPECT_FALSE(f.temp_exists()) << static_cast<int>(c.op) << c.file;
+        EXPECT_EQ(f.state.index_handle == 0, c.index_closed);
+    }
+}
+
+TEST(RecordIndex, MergeReplacesAnOldTempIndex) {
+    Files f(index_of({{1, 32, 0}}));
+    TempDrives::write(f.drives.drive('b') / "inv00.tmp", "leftover garbage");
+    ASSERT_TRUE(f.index.allocate_buffer(10));
+    f.index.add_entry(key_of(2).data(), 12);
+    ASSERT_EQ(f.index.merge_index(f.names), std::nullopt);
+    EXPECT_EQ(f.index_file(), index_of({{1, 32, 0}, {2, 32, 12}}));
+}
+
+TEST(RecordIndex, FetchAcceptsOnlyAWholeRecordWithTheKey) {
+    std::string records;
+    for (int k : {7, 8}) {
+        auto kb = key_of(k);
+        records += std::string(kb.begin(), kb.end()) + std::string(8, 'r');
+    }
+    Files f(index_of({{7, 32, 0}, {8, 32, 12}}), records);
+    std::array<std::uint8_t, 12> record{};
+    struct Case {
+        std::int32_t key, position;
+        bool ok;
+    } cases[] = {{7, 0, true},   {8, 12, true}, {8, 0, false},
+                 {7, 24, false}, {7, 6, false}, {7, -12, false}};
+    for (const auto& c : cases) {
+        IndexEntry e;
+        e.set(numeric, key_of(c.key).data(), flag_live, c.position);
+        EXPECT_EQ(f.index.fetch_record(e, record.data()), c.ok) << c.key << "@" << c.position;
+    }
+}
+
+TEST(RecordIndex, ScanGivesLiveEntriesInOrder) {
+    Files f(index_of({{1, 32, 0}, {2, 255, 12}, {3, 32, 24}, {3, 255, 36}, {4, 32, 48}}));
+    ASSERT_TRUE(f.index.start_scan());
+    std::vector<std::int32_t> positions;
+    IndexEntry e;
+    while (f.index.next_live(e))
+        positions.push_back(e.position(numeric));
+    EXPECT_EQ(positions, (std::vector<std::int32_t>{0, 24, 48}));
+}
+
+TEST(RecordIndex, BufferAllocationCanFailAndReleaseReportsNoBuffer) {
+    Files f;
+    set_memory_fault_hook([](std::size_t) { return true; });
+    EXPECT_FALSE(f.index.allocate_buffer(100));
+    set_memory_fault_hook(nullptr);
+    EXPECT_FALSE(f.index.release_buffer());
+    EXPECT_TRUE(f.index.allocate_buffer(100));
+    EXPECT_TRUE(f.index.release_buffer());
+}
+
+TEST(RecordIndex, NameKeysSortAsUnsignedBytes) {
+    Files f("", "", &named);
+    ASSERT_TRUE(f.index.allocate_buffer(50));
+    const char* names[] = {"apple", "Zebra", "Apple",
+                           "\xe9"
+                           "clair",
+                           "Apple pie"};
+    int position = 0;
+    for (const char* n : names) {
+        std::array<std::uint8_t, 35> key{};
+        key.fill(' ');
+        std::memcpy(key.data(), n, std::strlen(n));
+        f.index.add_entry(key.data(), position);
+        position += 50;
+    }
+    ASSERT_EQ(f.index.merge_index(f.names), std::nullopt);
+    std::string file = f.index_file();
+    ASSERT_EQ(file.size(), 200u);
+    std::vector<std::string> order;
+    for (std::size_t i = 0; i < file.size(); i += 40) {
+        std::string name = file.substr(i, 35);
+        order.push_back(name.substr(0, name.find_last_not_of(' ') + 1));
+        EXPECT_EQ(file[i + 35], ' ');
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"Apple", "Apple pie", "Zebra", "apple",
+                                               "\xe9"
+                                               "clair"}));
+}
+
+}  // namespace
+}  // namespace md
