@@ -1,0 +1,155 @@
+// The B-tree index package: fixed-length text keys mapped to 16-bit record numbers in a file
+// of 512-byte blocks. A program holds one BtreePackage for its whole run and passes every
+// request through call() with an IndexOperation record: the caller fills the record, the
+// package does the operation and leaves its results and error code in the same record.
+//
+// File layout (16-bit words low byte first): block 0 is the header (root block, key length,
+// highest block allocated); every other block is a node of m = 511 / (k + 3) pointer words
+// followed by m key slots of k + 1 bytes, with the node kind at byte 511 ("Y" leaf, "N" inner).
+// Up to nine indexes may be open at once; the path stack, the find-next-equal position and
+// the walk state are shared by all of them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "common/files.h"
+
+namespace md {
+
+namespace btree_operation {
+inline constexpr std::uint16_t create = 1;
+inline constexpr std::uint16_t open = 2;
+inline constexpr std::uint16_t close = 3;
+inline constexpr std::uint16_t insert = 4;
+inline constexpr std::uint16_t find = 5;
+inline constexpr std::uint16_t next = 6;
+inline constexpr std::uint16_t find_next_equal = 7;
+inline constexpr std::uint16_t close_without_header = 8;
+}  // namespace btree_operation
+
+namespace btree_error {
+inline constexpr std::int16_t done = 0;
+inline constexpr std::int16_t not_found = -1;  // also the end of a walk, no further equal key
+inline constexpr std::int16_t short_read = 1;
+inline constexpr std::int16_t write_failed = 2;  // also: no block number left for a split
+inline constexpr std::int16_t seek_failed = 3;
+inline constexpr std::int16_t cannot_open = 4;  // also: a header or root that is no index
+inline constexpr std::int16_t cannot_close = 5;
+inline constexpr std::int16_t no_memory = 7;
+inline constexpr std::int16_t bad_operation = 10;
+inline constexpr std::int16_t path_lost = 60;  // also: a damaged node met on the way
+inline constexpr std::int16_t not_open = 61;
+inline constexpr std::int16_t table_full = 63;
+}  // namespace btree_error
+
+inline constexpr std::size_t btree_block_size = 512;
+// The longest key that still leaves room for two keys in a node (m = 511 / (k + 3) >= 2).
+inline constexpr std::uint16_t btree_max_key_length = 252;
+inline constexpr int btree_index_count = 9;
+inline constexpr int btree_path_words = 1000;
+
+using BtreeBlock = std::array<std::uint8_t, btree_block_size>;
+
+// The index operation record. Keys are zero-ended texts; a key longer than the index's key
+// length counts only with its first k characters.
+struct IndexOperation {
+    std::uint16_t operation = 0;     // in: 1-8; 0 after the call
+    std::uint16_t index_number = 0;  // in: ops 3-8; out: the index (0 after an error)
+    std::array<char, btree_max_key_length + 1> key{};  // in: ops 4, 5, 7; out: op 6
+    std::uint16_t key_length = 0;                      // in: op 1; out: ops 1, 2 (0 after an error)
+    std::uint16_t record_number = 0;  // in: op 4, op 6 (0 starts a walk); out: ops 5-7
+    std::string file_name;            // in: ops 1, 2
+    std::int16_t error = 0;           // out: 0, -1 or an error code
+
+    void set_key(std::string_view text);
+    std::string_view key_text() const;
+};
+
+class BtreePackage {
+  public:
+    BtreePackage() = default;  // every index number is free
+    ~BtreePackage();           // closes any file still open; headers are not written
+    BtreePackage(const BtreePackage&) = delete;
+    BtreePackage& operator=(const BtreePackage&) = delete;
+
+    // The entry point: runs op.operation and returns op.error.
+    int call(IndexOperation& op);
+
+  private:
+    struct OpenIndex {
+        bool in_use = false;
+        std::uint16_t root = 0;
+        std::uint16_t key_length = 0;
+        int slots = 0;  // m
+        std::unique_ptr<BtreeBlock> header;
+        std::unique_ptr<BtreeBlock> node;
+        Handle file = 0;
+        std::string file_name;
+        // Whole blocks the file holds; bounds how many leaves a walk may visit.
+        std::uint32_t blocks_in_file = 0;
+    };
+
+    // (block, slot) pairs of a descent; a reset leaves one pair of zeros at the bottom.
+    struct PathStack {
+        std::array<std::uint16_t, btree_path_words> words{};
+        int used = 0;
+        void reset();
+        bool push(std::uint16_t block, std::uint16_t slot);
+        bool pop(std::uint16_t& block, std::uint16_t& slot);
+        // Pairs above the bottom pair.
+        int depth() const { return used / 2 - 1; }
+    };
+
+    // Where the last find or find next equal stopped, in the node buffer of its index.
+    struct FindPosition {
+        bool valid = false;
+        int index = 0;
+        int slot = 0;
+        int leaf_depth = 0;
+        std::uint32_t leaves_passed = 0;
+    };
+
+    // The walk of operation 6.
+    struct WalkState {
+        bool in_progress = false;
+        int index = 0;
+        std::uint16_t leaf = 0;
+        int slot = 0;
+        int child_in_parent = 0;
+        int leaf_depth = 0;
+        std::uint32_t leaves_passed = 0;
+    };
+
+    int create(IndexOperation& op);
+    int open(IndexOperation& op);
+    int close(IndexOperation& op, bool write_header);
+    int insert(IndexOperation& op);
+    int find(IndexOperation& op);
+    int next(IndexOperation& op);
+    int find_next_equal(IndexOperation& op);
+
+    int free_index_number() const;
+    OpenIndex* open_index(std::uint16_t number);
+    void release(OpenIndex& index);
+    int read_block(OpenIndex& index, std::uint16_t block, BtreeBlock& buffer);
+    int write_block(OpenIndex& index, std::uint16_t block, const BtreeBlock& buffer);
+    int read_node(OpenIndex& index, std::uint16_t block);
+    bool allocate_block(OpenIndex& index, std::uint16_t& block);
+    // Goes down from the inner node in the node buffer, taking the child at the given slot
+    // and then pointer 0 of each inner node, to a leaf at the expected depth.
+    int descend_leftmost(OpenIndex& index, std::uint16_t block, int slot, int leaf_depth,
+                         std::uint32_t& leaves_passed);
+    // Climbs from a finished leaf to the next leaf in key order: 0, -1 at the end, or an error.
+    int next_leaf(OpenIndex& index, int leaf_depth, std::uint32_t& leaves_passed);
+
+    std::array<OpenIndex, btree_index_count> table_{};
+    PathStack path_;
+    FindPosition position_;
+    WalkState walk_;
+};
+
+}  // namespace md
