@@ -1,0 +1,15 @@
+// mdmenu: the suite's main selection menu.
+#include "common/terminal.h"
+#include "menu/launcher.h"
+#include "menu/program.h"
+
+int main() {
+    md::TerminalDevice terminal;
+    if (!terminal.start()) return 1;
+    md::Console console(terminal);
+    // The record programs are the binaries installed beside mdmenu itself.
+    md::menu::ProcessLauncher launcher(md::menu::own_directory());
+    md::menu::run_menu_program(console, launcher, terminal.has_colours());
+    terminal.stop();
+    return 0;
+}
