@@ -168,11 +168,11 @@ void copy_files(Console& console, StateRecord& state, const CompressTables& t, c
     std::int32_t position = 0;
     for (;;) {
         if (!entries.next(entry)) {
-            state.selection = return_entry;
             if (records.created() && (!records.flush() || !index.flush())) {
                 copy_error(console, t, state, msg_write);
                 failed = true;
             }
+            state.selection = return_entry;
             break;
         }
         if (!records.created()) {
@@ -195,9 +195,10 @@ void copy_files(Console& console, StateRecord& state, const CompressTables& t, c
             break;
         }
 
-        entry.set(layout, entry.key(), entry.flag(layout), position);
+        IndexEntry copied;
+        copied.set(layout, entry.key(), entry.flag(layout), position);
         if (!records.put(record.data(), record.size()) ||
-            !index.put(entry.bytes.data(), layout.entry_size)) {
+            !index.put(copied.bytes.data(), layout.entry_size)) {
             copy_error(console, t, state, msg_write);
             failed = true;
             break;

@@ -1,0 +1,282 @@
+#include "common/compress.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/files.h"
+#include "tests/support/scripted.h"
+
+namespace md {
+namespace {
+
+using test::ScriptedConsole;
+using test::TempDrives;
+
+// 9-byte numeric entries over 16-byte records whose key is their first four bytes.
+constexpr IndexLayout layout{9, 4, 4, 5, 16, 0, compare_int32_keys};
+
+constexpr MessageTable messages = {
+    "open failed", "close failed", "write failed", "access failed", "m4", "m5", "m6",
+};
+
+constexpr BarEntry bar_entries[] = {
+    {"      ", "                                  ", 26},
+    {"COMPRS", "Press <return> to compress data   ", 33},
+    {"RETURN", "Press <return> to exit this menu", 41},
+    {"      ", "                                  ", 49},
+};
+constexpr auto hot_letters = hot_letter_pairs("CcRr", 1);
+
+constexpr std::string_view files_exist = "Test files exist on drive ' '; Press <return>: ";
+
+const CompressTables tables{
+    "T E S T   P R O G R A M",
+    "      F I L E   C O M P R E S S      ",
+    Bar{bar_entries, hot_letters, 6, 1, 2, BarKind::main},
+    messages,
+    layout,
+    "Enter drive designation: ",
+    8,
+    5,
+    " :\\tst00.dat",
+    " :\\tst00.idx ",
+    files_exist,
+    27,
+    46,
+    "IN PROGRESS",
+    "COMPLETED",
+    attr_reverse,
+    "Replace old data disk with new data disk",
+};
+
+std::string record_bytes(std::int32_t key) {
+    std::string r(16, static_cast<char>('a' + key % 26));
+    for (int i = 0; i < 4; ++i)
+        r[static_cast<std::size_t>(i)] =
+            static_cast<char>(static_cast<std::uint32_t>(key) >> (8 * i));
+    return r;
+}
+
+std::string entry_bytes(std::int32_t key, std::uint8_t flag, std::int32_t position) {
+    IndexEntry e;
+    std::string k = record_bytes(key).substr(0, 4);
+    e.set(layout, reinterpret_cast<const std::uint8_t*>(k.data()), flag, position);
+    return std::string(reinterpret_cast<const char*>(e.bytes.data()), 9);
+}
+
+struct Item {
+    std::int32_t key;
+    bool live;
+};
+
+// Data files on drive b holding the items, appended in the reverse of their key order so
+// that the index and the record file disagree about the order. The files are open as the
+// program shell leaves them.
+struct DataFiles {
+    TempDrives drives;
+    ScriptedConsole sc;
+    StateRecord state;
+    std::string records;
+    std::string index;
+
+    explicit DataFiles(const std::vector<Item>& items) {
+        std::vector<std::int32_t> positions(items.size());
+        for (std::size_t i = items.size(); i-- > 0;) {
+            positions[i] = static_cast<std::int32_t>(records.size());
+            records += record_bytes(items[i].key);
+        }
+        for (std::size_t i = 0; i < items.size(); ++i)
+            index +=
+                entry_bytes(items[i].key, items[i].live ? flag_live : flag_deleted, positions[i]);
+        TempDrives::write(drives.drive('b') / "tst00.dat", records);
+        TempDrives::write(drives.drive('b') / "tst00.idx", index);
+        state.record_handle = file_open("b:tst00.dat", "a");
+        state.index_handle = file_open("b:tst00.idx", "a");
+    }
+    std::filesystem::path target(std::string_view name) const { return drives.drive('a') / name; }
+    std::string read_target(std::string_view name) const { return TempDrives::read(target(name)); }
+    void run(std::string_view keys) {
+        sc.device.type(keys);
+        run_compress(sc.console, state, tables);
+    }
+    const Screen& last_screen() const { return sc.device.snapshots().back(); }
+    bool old_files_intact() const {
+        return TempDrives::read(drives.drive('b') / "tst00.dat") == records &&
+               TempDrives::read(drives.drive('b') / "tst00.idx") == index;
+    }
+    // No file at all is left on the target drive.
+    bool target_empty() const {
+        auto dir = drives.drive('a');
+        return !std::filesystem::exists(dir) || std::filesystem::is_empty(dir);
+    }
+};
+
+TEST(Compress, CopiesLiveRecordsInKeyOrder) {
+    DataFiles f({{10, true}, {20, false}, {30, true}, {40, false}, {50, true}});
+    f.run("ca\r");
+    ASSERT_EQ(f.sc.device.keys_left(), 0u);
+
+    EXPECT_EQ(f.read_target("tst00.dat"), record_bytes(10) + record_bytes(30) + record_bytes(50));
+    EXPECT_EQ(f.read_target("tst00.idx"), entry_bytes(10, flag_live, 0) +
+                                              entry_bytes(30, flag_live, 16) +
+                                              entry_bytes(50, flag_live, 32));
+    EXPECT_FALSE(std::filesystem::exists(f.target("tst00.dat.part")));
+    EXPECT_FALSE(std::filesystem::exists(f.target("tst00.idx.part")));
+    EXPECT_TRUE(f.old_files_intact());
+    // The data files are closed, so the next menu choice opens them again.
+    EXPECT_EQ(f.state.record_handle, 0);
+    EXPECT_EQ(f.state.index_handle, 0);
+
+    const Screen& s = f.last_screen();
+    EXPECT_EQ(s.text(8, 5, 26), "Enter drive designation: a") << test::render(s);
+    EXPECT_EQ(s.text(10, 0, 30), std::string(10, ' ') + "COMPLETED" + std::string(11, ' '));
+    EXPECT_EQ(s.at(10, 10).attr, attr_reverse);
+    EXPECT_EQ(s.text(12, 10, 40), "Replace old data disk with new data disk");
+    EXPECT_EQ(test::attribute_runs(s, 12), "0-9:7 10-49:143 50-79:7");
+    EXPECT_EQ(s.text(6, 41, 6), "RETURN");
+    EXPECT_EQ(s.at(6, 41).attr, attr_reverse);
+    EXPECT_EQ(s.at(6, 33).attr, attr_normal);
+    EXPECT_EQ(s.text(24, 0, 32), "Press <return> to exit this menu");
+}
+
+TEST(Compress, TargetSizesForLiveAndDeletedMixes) {
+    struct Case {
+        std::vector<Item> items;
+        std::size_t live;
+    } cases[] = {
+        {{{1, true}}, 1},
+        {{{1, false}, {2, false}}, 0},  // the copies are made, and empty
+        {{{1, true}, {1, false}, {2, false}, {3, true}}, 2},
+        {{{5, true}, {6, true}, {7, true}, {8, true}}, 4},
+    };
+    for (const auto& c : cases) {
+        DataFiles f(c.items);
+        f.run("ca\r");
+        EXPECT_EQ(f.read_target("tst00.dat").size(), c.live * 16) << c.items.size();
+        EXPECT_EQ(f.read_target("tst00.idx").size(), c.live * 9) << c.items.size();
+        EXPECT_EQ(f.last_screen().text(10, 10, 9), "COMPLETED");
+    }
+}
+
+TEST(Compress, EmptyIndexWritesNothingAndClosesTheFiles) {
+    DataFiles f({});
+    f.run("ca");
+    EXPECT_EQ(f.sc.device.keys_left(), 0u);
+    EXPECT_TRUE(f.target_empty());
+    EXPECT_EQ(f.state.record_handle, 0);
+    EXPECT_EQ(f.state.index_handle, 0);
+    // No completion notice; the run stops after the drive key without waiting.
+    EXPECT_EQ(f.sc.screen().text(10, 5, 11), "IN PROGRESS");
+    EXPECT_NE(f.sc.screen().text(10, 10, 9), "COMPLETED");
+}
+
+TEST(Compress, ReturnLeavesWithoutAskingOrClosing) {
+    DataFiles f({{1, true}});
+    f.sc.device.add({key::right});
+    f.run("\r");
+    EXPECT_EQ(f.sc.device.keys_left(), 0u);
+    EXPECT_NE(f.state.record_handle, 0);
+    EXPECT_NE(f.state.index_handle, 0);
+    EXPECT_TRUE(f.target_empty());
+    const Screen& s = f.last_screen();
+    EXPECT_EQ(s.text(4, 22, 37), "      F I L E   C O M P R E S S      ");
+    EXPECT_EQ(s.text(6, 33, 14), "COMPRS  RETURN");
+    EXPECT_EQ(s.at(6, 41).attr, attr_reverse);
+}
+
+TEST(Compress, ExistingTargetFilesAreRefused) {
+    for (std::string_view existing : {"tst00.dat", "tst00.idx"}) {
+        DataFiles f({{1, true}});
+        TempDrives::write(f.target(existing), "keep");
+        // COMPRS, drive a, the key for the message; then the screen is drawn again and
+        // RETURN leaves it.
+        f.run("caxr");
+        EXPECT_EQ(f.sc.device.keys_left(), 0u);
+
+        const auto& snaps = f.sc.device.snapshots();
+        ASSERT_EQ(snaps.size(), 4u);
+        const Screen& refused = snaps[2];
+        EXPECT_EQ(refused.text(24, 0, static_cast<int>(files_exist.size())),
+                  "Test files exist on drive 'a'; Press <return>: ")
+            << test::render(refused);
+        EXPECT_EQ(test::attribute_runs(refused, 24), "0-46:112 47-79:7");
+        EXPECT_EQ(refused.row(), 24);
+        EXPECT_EQ(refused.col(), 46);
+        // The screen started again: the bar with COMPRS highlighted, no drive prompt.
+        const Screen& again = snaps[3];
+        EXPECT_EQ(again.at(6, 33).attr, attr_reverse);
+        EXPECT_EQ(again.text(8, 0, 30), std::string(30, ' '));
+
+        EXPECT_EQ(TempDrives::read(f.target(existing)), "keep");
+        EXPECT_EQ(std::filesystem::directory_iterator(f.drives.drive('a'))->path().filename(),
+                  existing);
+        EXPECT_NE(f.state.record_handle, 0);
+        EXPECT_TRUE(f.old_files_intact());
+    }
+}
+
+TEST(Compress, EveryFailureKeepsTheOldFilesAndLeavesNoTargetFiles) {
+    struct Case {
+        FileOp op;
+        std::string_view name;
+        std::string_view message;
+        bool closes_data_files;
+    } cases[] = {
+        {FileOp::seek, "b:tst00.idx", "access failed", false},
+        {FileOp::open, "a:\\tst00.dat.part", "open failed", true},
+        {FileOp::open, "a:\\tst00.idx.part", "open failed", true},
+        {FileOp::seek, "b:tst00.dat", "access failed", true},
+        {FileOp::read, "b:tst00.dat", "access failed", true},
+        {FileOp::write, "a:\\tst00.dat.part", "write failed", true},
+        {FileOp::write, "a:\\tst00.idx.part", "write failed", true},
+        {FileOp::flush, "a:\\tst00.idx.part", "write failed", true},
+        {FileOp::close, "b:tst00.dat", "close failed", true},
+        {FileOp::close, "b:tst00.idx", "close failed", true},
+        {FileOp::close, "a:\\tst00.dat.part", "close failed", true},
+        {FileOp::close, "a:\\tst00.idx.part", "close failed", true},
+        {FileOp::rename, "a:\\tst00.dat.part", "access failed", true},
+        {FileOp::rename, "a:\\tst00.idx.part", "access failed", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " op " + std::to_string(static_cast<int>(c.op)));
+        DataFiles f({{10, true}, {20, false}, {30, true}});
+        set_file_fault_hook(
+            [&](FileOp op, std::string_view name) { return op == c.op && name == c.name; });
+        f.run("ca\r");
+        set_file_fault_hook(nullptr);
+        EXPECT_EQ(f.sc.device.keys_left(), 0u);
+
+        // One message, shown against RETURN; no completion notice.
+        const Screen& s = f.last_screen();
+        EXPECT_EQ(s.text(24, 0, static_cast<int>(c.message.size())), c.message) << test::render(s);
+        EXPECT_EQ(s.at(24, 0).attr, attr_reverse);
+        EXPECT_EQ(s.at(6, 41).attr, attr_reverse);
+        EXPECT_EQ(s.at(6, 33).attr, attr_normal);
+        EXPECT_NE(f.sc.screen().text(10, 10, 9), "COMPLETED");
+
+        EXPECT_TRUE(f.old_files_intact());
+        EXPECT_TRUE(f.target_empty());
+        EXPECT_EQ(f.state.record_handle == 0, c.closes_data_files);
+        EXPECT_EQ(f.state.index_handle == 0, c.closes_data_files);
+
+        // Nothing is left to refuse the next attempt, which succeeds.
+        if (f.state.record_handle == 0) f.state.record_handle = file_open("b:tst00.dat", "a");
+        if (f.state.index_handle == 0) f.state.index_handle = file_open("b:tst00.idx", "a");
+        f.run("ca\r");
+        EXPECT_EQ(f.read_target("tst00.dat"), record_bytes(10) + record_bytes(30));
+    }
+}
+
+TEST(Compress, DeviceWithoutTheDriveFailsToCreate) {
+    // A key that names no drive: the copies cannot be created.
+    DataFiles f({{1, true}});
+    f.run("c1\r");
+    EXPECT_EQ(f.last_screen().text(24, 0, 11), "open failed");
+    EXPECT_TRUE(f.old_files_intact());
+}
+
+}  // namespace
+}  // namespace md
