@@ -47,8 +47,9 @@ inline constexpr std::int16_t table_full = 63;
 }  // namespace btree_error
 
 inline constexpr std::size_t btree_block_size = 512;
-// The longest key that still leaves room for two keys in a node (m = 511 / (k + 3) >= 2).
-inline constexpr std::uint16_t btree_max_key_length = 252;
+// The longest key that leaves room for two keys in a node at rest (m = 511 / (k + 3) >= 3).
+// With fewer slots every insert would split every node on its path and add a level.
+inline constexpr std::uint16_t btree_max_key_length = 167;
 inline constexpr int btree_index_count = 9;
 inline constexpr int btree_path_words = 1000;
 
