@@ -1,22 +1,30 @@
 #include "inventory/program.h"
 
 #include "common/shell.h"
+#include "inventory/compress.h"
+#include "inventory/print.h"
+#include "inventory/review.h"
 #include "inventory/tables.h"
 
 namespace md::inventory {
 
-Program::Program(Console& c) : console(c), names(data_file_names(default_file_names)) {}
+Program::Program(Console& c)
+    : console(c), names(data_file_names(default_file_names)), report(report_format) {}
 
 namespace {
 
-void run_entry([[maybe_unused]] Program& program, int entry) {
+void run_entry(Program& program, int entry) {
     switch (entry) {
         case menu_update:
+            break;
         case menu_view:
+            review_screen(program);
+            break;
         case menu_print:
+            print_screen(program);
+            break;
         case menu_compress:
-            // The sub-screens join here as they are built; until then a choice only opens
-            // the data files and comes back to the menu.
+            compress_screen(program);
             break;
         default:
             break;

@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "common/console.h"
+#include "common/form.h"
+#include "common/report.h"
 #include "common/state.h"
+#include "inventory/record.h"
 
 namespace md::inventory {
 
@@ -17,6 +20,9 @@ struct Program {
     StateRecord state;
     std::vector<std::string> names;  // record file, index file, temp index
     std::uint16_t menu_selection = 0;
+    Record record{};  // the one record buffer
+    FormBuffer form_buffer{form_field_count, form_slot_width};
+    ReportFrame report;  // the print screen's page state, kept for the whole run
 };
 
 // Runs the main menu until the user leaves the program.
