@@ -90,21 +90,21 @@ TEST(InventoryMainMenu, ReturnFirstEndsWithoutTouchingAnyFile) {
 
 TEST(InventoryMainMenu, HotLetterSelectsActsAndSelectionSurvives) {
     MenuRun m;
-    // "v" opens the files and the view entry at once; back on the menu VIEW is still
-    // highlighted; "r" leaves.
-    m.run({'v', 'r'});
+    // "v" opens the files and the view entry at once; "r" leaves the review screen; back on
+    // the menu VIEW is still highlighted; "r" leaves.
+    m.run({'v', 'r', 'r'});
     EXPECT_TRUE(std::filesystem::exists(m.drives.drive('b') / "inv00.dat"));
     EXPECT_TRUE(std::filesystem::exists(m.drives.drive('b') / "inv00.idx"));
-    EXPECT_EQ(m.at_key(1).at(9, 27).attr, 112);
-    EXPECT_EQ(m.at_key(1).at(8, 27).attr, 7);
-    EXPECT_EQ(m.at_key(1).row(), 9);
+    EXPECT_EQ(m.at_key(2).at(9, 27).attr, 112);
+    EXPECT_EQ(m.at_key(2).at(8, 27).attr, 7);
+    EXPECT_EQ(m.at_key(2).row(), 9);
 }
 
 TEST(InventoryMainMenu, SettingsFileChoosesTheDrive) {
     MenuRun m;
     auto record = make_settings_record('c');
     TempDrives::write("sys00.sys", std::string(record.begin(), record.end()));
-    m.run({'p', 'r'});
+    m.run({'v', 'r', 'r'});
     EXPECT_TRUE(std::filesystem::exists(m.drives.drive('c') / "inv00.dat"));
     EXPECT_FALSE(std::filesystem::exists(m.drives.drive('b')));
 }
@@ -126,8 +126,9 @@ TEST(InventoryMainMenu, AFailedCloseAtTheEndIsReportedAndTheOtherFileStillCloses
     set_file_fault_hook([](FileOp op, std::string_view name) {
         return op == FileOp::close && name == "b:inv00.dat";
     });
-    m.run({'c', 'r', 'x'});
-    EXPECT_EQ(m.at_key(2).text(24, 0, 47), "Unable to close inventory file: Press <return> ");
+    // COMPRESS and its RETURN, which leaves the files open; RETURN TO MAIN MENU closes them.
+    m.run({'c', 'r', 'r', 'x'});
+    EXPECT_EQ(m.at_key(3).text(24, 0, 47), "Unable to close inventory file: Press <return> ");
 }
 
 }  // namespace
