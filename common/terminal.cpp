@@ -701,6 +701,10 @@ void TerminalDevice::resume() {
     // The child may have left any modes, attributes and contents behind, or have been
     // killed halfway: take the modes back and repaint everything.
     reset_prog_mode();
+    // A child killed halfway may have hidden the cursor while curses still counts it as
+    // shown; hide and show it once so that both agree again.
+    curs_set(0);
+    curs_set(1);
     d.suspended = false;
     d.decoder.clear();
     d.resize();
