@@ -125,6 +125,22 @@ TEST(MenuEndToEnd, StartsInventoryAndComesBackToTheSameMenu) {
     leave_menu(menu);
 }
 
+TEST(MenuEndToEnd, WithoutColoursTheMenuIsMonochrome) {
+    Place place;
+    PtyOptions options = place.options();
+    options.env["NO_COLOR"] = "1";
+    options.unset.clear();
+    PtyProgram menu(options);
+    open_menu(menu);
+    const VtCell normal = menu.cell(14, 30), high = menu.cell(13, 30);
+    EXPECT_EQ(normal.fg, -1);
+    EXPECT_EQ(normal.bg, -1);
+    EXPECT_FALSE(normal.reverse);
+    EXPECT_TRUE(high.reverse);
+    EXPECT_TRUE(menu.cell(22, 65).reverse);  // "Version 3.2"
+    leave_menu(menu);
+}
+
 TEST(MenuEndToEnd, DataDriveSetInTheMenuIsUsedByTheNextInventoryRun) {
     Place place;
     PtyProgram menu(place.options());
