@@ -69,6 +69,52 @@ class EntryReader {
     std::size_t next_ = 0;
 };
 
+// Reads records of the old record file. A record that follows the one read before it is
+// taken from a window read ahead of it, so records stored in key order are read a window at a
+// time; a record elsewhere costs one seek and one read of itself alone, as scattered records
+// gain nothing from a window.
+class RecordReader {
+  public:
+    RecordReader(Handle handle, std::size_t record_size)
+        : handle_(handle),
+          size_(static_cast<std::int64_t>(record_size)),
+          window_(stream_bytes / record_size * record_size) {}
+
+    // 1 when the record was read, else the failed operation's result (-1 or 0).
+    std::int32_t read(std::int32_t position, std::uint8_t* record) {
+        if (position < 0) return -1;
+        const std::int64_t at = position;
+        if (at >= window_start_ && at + size_ <= window_start_ + window_length_) {
+            std::memcpy(record, window_.data() + (at - window_start_),
+                        static_cast<std::size_t>(size_));
+            return 1;
+        }
+        const bool follows = at == window_start_ + window_length_ && at == file_position_;
+        if (at != file_position_) {
+            file_position_ = -1;
+            if (file_seek(handle_, position, 0) == -1) return -1;
+        }
+        const std::size_t want = follows ? window_.size() / static_cast<std::size_t>(size_) : 1;
+        const std::size_t got =
+            file_read(window_.data(), static_cast<std::size_t>(size_), want, handle_);
+        window_start_ = at;
+        window_length_ = static_cast<std::int64_t>(got) * size_;
+        // A short read ends at the end of the file, where the position is not known exactly.
+        file_position_ = got == want ? at + window_length_ : -1;
+        if (got == 0) return 0;
+        std::memcpy(record, window_.data(), static_cast<std::size_t>(size_));
+        return 1;
+    }
+
+  private:
+    Handle handle_;
+    std::int64_t size_;
+    std::vector<std::uint8_t> window_;
+    std::int64_t window_start_ = 0;
+    std::int64_t window_length_ = 0;
+    std::int64_t file_position_ = -1;  // -1 while not known
+};
+
 // One target file, written through a fixed buffer.
 class TargetFile {
   public:
@@ -163,6 +209,7 @@ void copy_files(Console& console, StateRecord& state, const CompressTables& t, c
 
     bool failed = false;
     EntryReader entries(state.index_handle, layout.entry_size);
+    RecordReader old_records(state.record_handle, layout.record_size);
     std::vector<std::uint8_t> record(layout.record_size);
     IndexEntry entry;
     std::int32_t position = 0;
@@ -184,11 +231,7 @@ void copy_files(Console& console, StateRecord& state, const CompressTables& t, c
         }
         if (!entry.live(layout)) continue;
 
-        const std::int32_t old_position = entry.position(layout);
-        state.status = old_position < 0 ? -1 : file_seek(state.record_handle, old_position, 0);
-        if (state.status != -1)
-            state.status = static_cast<std::int32_t>(
-                file_read(record.data(), layout.record_size, 1, state.record_handle));
+        state.status = old_records.read(entry.position(layout), record.data());
         if (state.status != 1) {
             copy_error(console, t, state, msg_access);
             failed = true;

@@ -73,8 +73,8 @@ struct Item {
 };
 
 // Data files on drive b holding the items, appended in the reverse of their key order so
-// that the index and the record file disagree about the order. The files are open as the
-// program shell leaves them.
+// that the index and the record file disagree about the order (or, in_order, in key order).
+// The files are open as the program shell leaves them.
 struct DataFiles {
     TempDrives drives;
     ScriptedConsole sc;
@@ -82,9 +82,10 @@ struct DataFiles {
     std::string records;
     std::string index;
 
-    explicit DataFiles(const std::vector<Item>& items) {
+    explicit DataFiles(const std::vector<Item>& items, bool in_order = false) {
         std::vector<std::int32_t> positions(items.size());
-        for (std::size_t i = items.size(); i-- > 0;) {
+        for (std::size_t n = 0; n < items.size(); ++n) {
+            std::size_t i = in_order ? n : items.size() - 1 - n;
             positions[i] = static_cast<std::int32_t>(records.size());
             records += record_bytes(items[i].key);
         }
@@ -140,6 +141,36 @@ TEST(Compress, CopiesLiveRecordsInKeyOrder) {
     EXPECT_EQ(s.at(6, 41).attr, attr_reverse);
     EXPECT_EQ(s.at(6, 33).attr, attr_normal);
     EXPECT_EQ(s.text(24, 0, 32), "Press <return> to exit this menu");
+}
+
+TEST(Compress, ManyRecordsStoredInKeyOrder) {
+    // Enough records for several read windows, every seventh deleted.
+    std::vector<Item> items;
+    std::string records, index;
+    std::int32_t position = 0;
+    for (std::int32_t k = 1; k <= 20000; ++k) {
+        bool live = k % 7 != 0;
+        items.push_back({k, live});
+        if (!live) continue;
+        records += record_bytes(k);
+        index += entry_bytes(k, flag_live, position);
+        position += 16;
+    }
+    DataFiles f(items, true);
+    f.run("ca\r");
+    EXPECT_TRUE(f.read_target("tst00.dat") == records);
+    EXPECT_TRUE(f.read_target("tst00.idx") == index);
+
+    // A read that fails in the middle of a window-sized run still stops the copy.
+    DataFiles g(items, true);
+    int reads = 0;
+    set_file_fault_hook([&](FileOp op, std::string_view name) {
+        return op == FileOp::read && name == "b:tst00.dat" && ++reads == 3;
+    });
+    g.run("ca\r");
+    set_file_fault_hook(nullptr);
+    EXPECT_EQ(g.last_screen().text(24, 0, 13), "access failed");
+    EXPECT_TRUE(g.target_empty());
 }
 
 TEST(Compress, TargetSizesForLiveAndDeletedMixes) {
