@@ -60,6 +60,7 @@ CellStyle cell_style(std::uint8_t attr, int palette) {
         else
             style.bold = true;
     }
+    if (style.fg == 7 && style.bg == 0) style.fg = style.bg = -1;  // bold on the normal look
     return style;
 }
 
@@ -454,6 +455,7 @@ bool TerminalDevice::Impl::start() {
 
     palette = 0;
     if (!no_color_setting() && has_colors() && start_color() == OK) {
+        use_default_colors();  // pair 0 is the terminal's own look
         if (COLORS >= 16 && COLOR_PAIRS >= 128)
             palette = 16;
         else if (COLORS >= 8 && COLOR_PAIRS >= 64)
@@ -701,6 +703,8 @@ void TerminalDevice::resume() {
     // The child may have left any modes, attributes and contents behind, or have been
     // killed halfway: take the modes back and repaint everything.
     reset_prog_mode();
+    // Attributes it left on would otherwise colour everything drawn from now on.
+    if (const char* sgr0 = capability("sgr0")) putp(sgr0);
     // A child killed halfway may have hidden the cursor while curses still counts it as
     // shown; hide and show it once so that both agree again.
     curs_set(0);
