@@ -5,6 +5,7 @@
 #include "inventory/print.h"
 #include "inventory/review.h"
 #include "inventory/tables.h"
+#include "inventory/update.h"
 
 namespace md::inventory {
 
@@ -16,6 +17,7 @@ namespace {
 void run_entry(Program& program, int entry) {
     switch (entry) {
         case menu_update:
+            update_inventory(program);
             break;
         case menu_view:
             review_screen(program);
