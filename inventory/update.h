@@ -70,6 +70,11 @@ inline constexpr UpdateTexts update_texts{
 // Entries of the new-entry buffer: the 100th ADD of one update flow ends it.
 inline constexpr std::size_t new_entry_capacity = 100;
 
+// The flow's tables with the program's file names, and its view of the program's form and
+// record buffers. Both refer to the program and live no longer than it.
+UpdateTables update_tables(const Program& program);
+UpdateForm update_form(Program& program);
+
 // UPDATE INVENTORY INFORMATION: runs the update flow on the program's record and form.
 void update_inventory(Program& program);
 

@@ -10,6 +10,7 @@
 
 #include "common/files.h"
 #include "common/memory.h"
+#include "common/shell.h"
 #include "inventory/program.h"
 #include "inventory/record.h"
 #include "inventory/update.h"
@@ -610,6 +611,43 @@ TEST(InventoryUpdate, ReturnWithoutAddLeavesTheIndexAlone) {
     s.run();
     EXPECT_FALSE(temp_opened);
     EXPECT_EQ(s.file("inv00.idx"), index);
+}
+
+// The hooks through which a program with its own form (the recipe form) takes over steps of
+// the flow: the field loop and extra keys on the DELETE sub-bar.
+TEST(UpdateFlowHooks, ProgramFieldLoopAndDeleteBarKeys) {
+    TempDrives drives;
+    TempDrives::write(drives.drive('b') / "inv00.dat", bytes(item(10)));
+    TempDrives::write(drives.drive('b') / "inv00.idx", entry(10, flag_live, 0));
+    test::ScriptedConsole sc;
+    Program program(sc.console);
+    ASSERT_TRUE(open_data_files(sc.console, program.state, program.names[record_file],
+                                program.names[index_file], messages));
+    const UpdateTables tables = update_tables(program);
+    UpdateForm form = update_form(program);
+    std::vector<std::pair<int, FieldRules>> loops;
+    form.edit_form = [&](int start, FieldRules rules) {
+        loops.emplace_back(start, rules);
+        edit_form(sc.console, inventory::form, program.form_buffer, start, rules, 0, 12);
+    };
+    std::vector<int> paged;
+    form.delete_bar_key = [&](int k) {
+        if (k != key::pgup && k != key::pgdn) return false;
+        paged.push_back(k);
+        return true;
+    };
+    sc.device.add({'a', esc, 'r'});                   // ADD, leave the form, RETURN
+    sc.device.add({'c', '1', '0', enter, esc, 'r'});  // CHANGE 10, RETURN
+    sc.device.add({'d', '1', '0', enter, key::pgdn, key::pgup, 'x', 'c'});  // DELETE 10, CANCEL
+    sc.device.add({'r'});
+    RecordIndex index(index_layout, program.state);
+    run_update_flow(sc.console, program.state, index, tables, form);
+    EXPECT_EQ(sc.device.keys_left(), 0u);
+    ASSERT_EQ(loops.size(), 2u);
+    EXPECT_EQ(loops[0], std::pair(0, FieldRules::entry));
+    EXPECT_EQ(loops[1], std::pair(1, FieldRules::change));
+    EXPECT_EQ(paged, (std::vector<int>{key::pgdn, key::pgup}));
+    EXPECT_EQ(sc.device.beeps(), 1) << "only the key nobody took beeps";
 }
 
 }  // namespace
