@@ -160,8 +160,10 @@ TEST(InventoryPrintE2E, CompressesToDriveA) {
     ASSERT_TRUE(inv.wait_for_text(
         10, 10, "C O M P R E S S   C O M P L E T E D   S U C C E S S F U L L Y", patience))
         << inv.render();
+    ASSERT_TRUE(inv.wait_for_text(12, 10, "Replace old data disk with new data disk", patience))
+        << inv.render();
+    ASSERT_TRUE(inv.wait_quiet());
     EXPECT_EQ(inv.text(8, 53, 1), "a");
-    EXPECT_EQ(inv.text(12, 10, 40), "Replace old data disk with new data disk");
     EXPECT_TRUE(inv.cell(12, 10).blink);
     EXPECT_TRUE(inv.cell(10, 10).reverse);
 
