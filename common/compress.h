@@ -1,7 +1,10 @@
 // File compress: writes fresh copies of a program's record file and index file onto another
 // drive, holding only the live records in key order, with an index whose positions point
-// into the new record file. The old files are only read. Each program gives its texts, the
-// target file names and its index layout.
+// into the new record file. The old files are only read. The copies are written under
+// partial names (the target name and ".part") and take their real names only once they are
+// complete and on the disk; a copy that fails is removed, so a later attempt on the same
+// drive is not refused. Each program gives its texts, the target file names and its index
+// layout.
 #pragma once
 
 #include <cstdint>
