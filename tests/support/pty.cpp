@@ -303,6 +303,12 @@ void PtyProgram::kill(int sig) {
     if (!status_ && pid_ > 0) ::kill(pid_, sig);
 }
 
+void PtyProgram::hang_up() {
+    if (master_ >= 0) ::close(master_);
+    master_ = -1;
+    ended_ = true;
+}
+
 VtCell PtyProgram::cell(int row, int col) const {
     VtCell out;
     VTermScreenCell c;
@@ -366,7 +372,9 @@ std::string PtyProgram::restore_problems() const {
         problems += p;
     };
     struct termios now {};
-    if (::tcgetattr(master_, &now) != 0) {
+    if (master_ < 0) {
+        add("the terminal was hung up");
+    } else if (::tcgetattr(master_, &now) != 0) {
         add(std::string("modes unreadable: ") + std::strerror(errno));
     } else {
         auto compare = [&](const char* what, tcflag_t was, tcflag_t is) {

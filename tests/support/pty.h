@@ -98,6 +98,8 @@ class PtyProgram {
     // Changes the terminal's size; the kernel sends the program SIGWINCH.
     void resize(int rows, int cols);
     void kill(int sig);
+    // Closes the terminal's side of the pty, as when the terminal window is closed.
+    void hang_up();
     bool running() const { return !status_.has_value(); }
 
     // The screen as the terminal shows it. Text is UTF-8, one character per cell.

@@ -2,7 +2,7 @@
 // draws a pattern of attributes and characters, then lists the code of every key it reads
 // from row 5 on. A few capital letters are commands:
 //   Q ends, H and V hide and show the cursor, B beeps, S runs $PROBE_CHILD with the
-//   terminal handed over, X raises SIGSEGV, A aborts.
+//   terminal handed over, X raises SIGSEGV, A aborts, E exits without stopping the device.
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -69,6 +69,8 @@ int main() {
                 break;
             case 'A':
                 std::abort();
+            case 'E':
+                std::exit(0);
             default:
                 break;
         }

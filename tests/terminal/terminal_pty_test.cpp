@@ -202,6 +202,52 @@ TEST(TerminalDevice, SmallTerminalShowsANoticeUntilItIsEnlarged) {
     EXPECT_EQ(p.restore_problems(), "");
 }
 
+TEST(TerminalDevice, WorksOnTheCommonTerminalTypes) {
+    for (const char* term : {"xterm", "screen", "screen-256color", "tmux-256color", "linux",
+                             "rxvt-unicode", "vt100", "vt220"}) {
+        SCOPED_TRACE(term);
+        PtyProgram p(probe({{"TERM", term}}));
+        wait_started(p);
+        EXPECT_EQ(p.text(2, 0, 6), "╔═╗║╚╝");
+        EXPECT_TRUE(p.cell(1, 10).reverse);
+        p.send(std::string(keys::up) + "\x1bOA" + std::string(keys::f1));
+        EXPECT_TRUE(p.wait_until([&] { return logged(p) == "30 30 210"; })) << logged(p);
+        quit(p);
+    }
+}
+
+TEST(TerminalDevice, LargerTerminalKeepsTheScreenAtTheTopLeft) {
+    PtyProgram p(probe());
+    wait_started(p);
+    p.resize(40, 120);
+    p.send("a");
+    ASSERT_TRUE(p.wait_until([&] { return logged(p) == "97"; })) << p.render();
+    ASSERT_TRUE(p.wait_quiet());
+    EXPECT_EQ(p.text(0, 0, 15), "PROBE colours=1");
+    EXPECT_EQ(p.text(2, 0, 3), "╔═╗");
+    EXPECT_EQ(p.text(30, 0, 120), std::string(120, ' '));
+    quit(p);
+}
+
+TEST(TerminalDevice, ExitWithoutStoppingStillRestoresTheTerminal) {
+    PtyProgram p(probe());
+    wait_started(p);
+    p.send("HE");
+    const auto status = p.wait_exit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(status->code, 0);
+    EXPECT_EQ(p.restore_problems(), "");
+}
+
+TEST(TerminalDevice, HangUpEndsTheProgramAsSighup) {
+    PtyProgram p(probe());
+    wait_started(p);
+    p.hang_up();
+    const auto status = p.wait_exit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(status->code, 128 + SIGHUP);
+}
+
 TEST(TerminalDevice, TerminationSignalsRestoreTheTerminalAndExitWith128PlusSignal) {
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(sig);
