@@ -25,6 +25,10 @@ std::size_t heap_peak = 0;
 
 }  // namespace
 
+// The replacement pair below allocates with malloc and frees with free; GCC cannot see that
+// they match.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t size) {
     void* p = std::malloc(size + sizeof(std::max_align_t));
     if (p == nullptr) throw std::bad_alloc();
