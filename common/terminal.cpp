@@ -556,14 +556,20 @@ void TerminalDevice::Impl::draw() {
     }
     shown = model;
     shown_valid = true;
+    // Hidden before the cells are sent and shown only after, so the cursor never appears
+    // on its way through the update.
     const int want = model.cursor_visible() ? 1 : 0;
-    if (want != cursor_state) {
-        curs_set(want);
-        cursor_state = want;
+    if (want == 0 && cursor_state != 0) {
+        curs_set(0);
+        cursor_state = 0;
     }
     wmove(stdscr, model.row(), model.col());
     wnoutrefresh(stdscr);
     doupdate();
+    if (want == 1 && cursor_state != 1) {
+        curs_set(1);
+        cursor_state = 1;
+    }
 }
 
 void TerminalDevice::Impl::draw_notice() {

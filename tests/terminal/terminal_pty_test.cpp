@@ -146,8 +146,10 @@ TEST(TerminalDevice, CursorFollowsTheModel) {
     ASSERT_TRUE(p.wait_until([&] { return !p.cursor_visible(); }));
     p.send("V");
     ASSERT_TRUE(p.wait_until([&] { return p.cursor_visible(); }));
+    // Shown only once it stands where the model has it.
     EXPECT_EQ(p.cursor_row(), 3);
     EXPECT_EQ(p.cursor_col(), 10);
+    EXPECT_EQ(logged(p), "72 86");
     quit(p);
 }
 
