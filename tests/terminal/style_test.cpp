@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <ctime>
 #include <cwchar>
 #include <map>
 #include <set>
@@ -135,6 +136,31 @@ TEST(Bell, RingsOncePerBeepButForEveryBeep) {
     EXPECT_FALSE(bell.ring(t0 + 1ms));   // its second tone
     EXPECT_TRUE(bell.ring(t0 + 150ms));  // the next beep
     EXPECT_FALSE(bell.ring(t0 + 151ms));
+}
+
+}  // namespace
+}  // namespace md
+
+namespace md {
+namespace {
+
+TEST(TerminalDate, TodayIsTheLocalDate) {
+    TerminalDevice device;  // the date needs no terminal
+    auto local_day = [] {
+        const std::time_t now = std::time(nullptr);
+        std::tm t{};
+        ::localtime_r(&now, &t);
+        return Date{t.tm_year + 1900, t.tm_mon + 1, t.tm_mday};
+    };
+    Date before, today, after;
+    do {  // again if midnight passed meanwhile
+        before = local_day();
+        today = device.today();
+        after = local_day();
+    } while (before.day != after.day);
+    EXPECT_EQ(today.year, before.year);
+    EXPECT_EQ(today.month, before.month);
+    EXPECT_EQ(today.day, before.day);
 }
 
 }  // namespace
