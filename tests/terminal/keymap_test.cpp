@@ -30,6 +30,10 @@ struct Case {
     int code;
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class OneKey : public testing::TestWithParam<Case> {};
 
 TEST_P(OneKey, DecodesToItsCodeWithoutWaiting) {
