@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/exit_actions.h"
 #include "common/files.h"
 #include "common/keymap.h"
 
@@ -604,6 +605,7 @@ void TerminalDevice::Impl::resize() {
 }
 
 void TerminalDevice::Impl::end_program(int status) {
+    run_exit_actions();
     file_close_all();
     stop();
     std::exit(status);

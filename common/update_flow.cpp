@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/exit_actions.h"
 #include "common/title_box.h"
 
 namespace md {
@@ -141,6 +142,11 @@ void Flow::title_line(std::string_view text) {
 }
 
 void Flow::run() {
+    // Ended from outside (a hang-up) in the middle of the flow, the entries collected so far
+    // are still merged, so the records already appended stay reachable.
+    ExitAction merge_on_exit([this] {
+        if (s_.count != 0) index_.merge_index(t_.files);
+    });
     s_.count = 0;
     s_.selection = choose_add;
     draw_sub_title_box(c_, t_.texts.program_title, t_.texts.screen_title);

@@ -266,3 +266,34 @@ TEST(InventoryUpdateE2E, DamagedIndexShowsTheAccessMessageAndTheProgramGoesOn) {
 
 }  // namespace
 }  // namespace md::test
+
+namespace md::test {
+namespace {
+
+// A hang-up (the ssh connection dropped) in the middle of an update flow: the items added
+// before it are merged into the index before the program ends, so no screen loses them.
+TEST(InventoryUpdateE2E, HangUpDuringTheFlowKeepsTheAddedItemsIndexed) {
+    Place place;
+    PtyProgram inv(place.options());
+    wait_for_menu(inv);
+    open_update(inv);
+    inv.send("a");
+    wait_row24(inv, "Add new inventory data");
+    for (const char* number : {"7", "3"}) {
+        inv.send(number);
+        inv.send(keys::esc);
+        ASSERT_TRUE(inv.wait_for_text(24, 0, "Press <return>  to add new data", patience))
+            << inv.render();
+        inv.send("a");
+        wait_row24(inv, "Add new inventory data");
+    }
+    inv.hang_up();
+    auto status = inv.wait_exit(patience);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(place.file("inv00.dat").size(), 600u);
+    EXPECT_EQ(place.file("inv00.idx"), entry(3, true, 300) + entry(7, true, 0));
+    EXPECT_FALSE(fs::exists(place.drive_b() / "inv00.tmp"));
+}
+
+}  // namespace
+}  // namespace md::test
