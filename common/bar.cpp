@@ -57,7 +57,8 @@ void bar_error(Console& console, const Bar& bar, int selection, std::string_view
     console.read_key();
 }
 
-int run_bar(Console& console, const Bar& bar, std::uint16_t& selection) {
+int run_bar(Console& console, const Bar& bar, std::uint16_t& selection,
+            const std::function<bool(int key)>& other_key) {
     highlight_entry(console, bar, selection);
     for (;;) {
         int k = console.read_key();
@@ -73,7 +74,7 @@ int run_bar(Console& console, const Bar& bar, std::uint16_t& selection) {
             move_selection(console, bar, selection, k);
             continue;
         }
-        console.beep();
+        if (!other_key || !other_key(k)) console.beep();
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -44,8 +45,9 @@ void bar_error(Console& console, const Bar& bar, int selection, std::string_view
 void bar_error_no_wait(Console& console, const Bar& bar, int selection, std::string_view message);
 
 // The bar's key loop: highlights the selection, then reads keys until an entry is chosen by
-// its letter or by Enter. Right and Left move; every other key beeps. Returns 13 with the
-// chosen entry in selection.
-int run_bar(Console& console, const Bar& bar, std::uint16_t& selection);
+// its letter or by Enter. Right and Left move; every other key is offered to other_key (when
+// given), and beeps unless other_key takes it. Returns 13 with the chosen entry in selection.
+int run_bar(Console& console, const Bar& bar, std::uint16_t& selection,
+            const std::function<bool(int key)>& other_key = {});
 
 }  // namespace md

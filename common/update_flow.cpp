@@ -21,29 +21,6 @@ enum DeleteChoice : std::uint16_t { delete_confirm = 0, delete_cancel = 1 };
 
 using KeyBytes = std::array<std::uint8_t, max_entry_size>;
 
-// A bar's key loop that offers keys it does not know to the program before beeping.
-int run_bar_with(Console& console, const Bar& bar, std::uint16_t& selection,
-                 const std::function<bool(int)>& extra) {
-    if (!extra) return run_bar(console, bar, selection);
-    highlight_entry(console, bar, selection);
-    for (;;) {
-        int k = console.read_key();
-        int hot = hot_letter_index(bar.hot_letters, k);
-        if (hot >= 0) {
-            unhighlight_entry(console, bar, selection);
-            selection = static_cast<std::uint16_t>(hot);
-            highlight_entry(console, bar, selection);
-            return key::enter;
-        }
-        if (k == key::enter) return key::enter;
-        if (k == key::right || k == key::left) {
-            move_selection(console, bar, selection, k);
-        } else if (!extra(k)) {
-            console.beep();
-        }
-    }
-}
-
 class Flow {
   public:
     Flow(Console& console, StateRecord& state, RecordIndex& index, const UpdateTables& tables,
@@ -305,7 +282,7 @@ void Flow::remove() {
     draw_sub_bar(c_, t_.delete_bar, t_.texts.delete_title);
     s_.selection = delete_confirm;
     s_.sub_bar_key =
-        static_cast<std::uint8_t>(run_bar_with(c_, t_.delete_bar, s_.selection, f_.delete_bar_key));
+        static_cast<std::uint8_t>(run_bar(c_, t_.delete_bar, s_.selection, f_.delete_bar_key));
     if (s_.selection == delete_cancel) {
         s_.selection = delete_confirm;
         stop();

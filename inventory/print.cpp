@@ -5,8 +5,8 @@
 #include "common/bar.h"
 #include "common/record_index.h"
 #include "common/title_box.h"
+#include "inventory/item_prompt.h"
 #include "inventory/record.h"
-#include "inventory/review.h"
 #include "inventory/tables.h"
 
 namespace md::inventory {
@@ -30,7 +30,6 @@ constexpr int print_entry = 1;
 constexpr int return_entry = 2;
 
 constexpr std::string_view print_prompt_text = "Enter item number to print or ALL";
-constexpr std::string_view not_found_text = "Item number not found-reenter";
 
 // The labels of the printed item block, one per form field; each is followed by the field's
 // text as the form shows it.
@@ -84,44 +83,23 @@ struct Print {
     // Asks once for an item number or ALL and prints it. A run stopped by a failure still
     // completes the page it printed on, so the paper stays at the top of a page.
     void prompt() {
-        Console& c = p.console;
-        const Field& key_field = form_fields[field_item_number];
-        blank_form(c, form, p.form_buffer);
-        reset_record(p.record);
-        c.move(24, 0);
-        c.clear_to_eol();
-        c.write_at(24, 0, print_prompt_text, attr_reverse);
-        for (;;) {
-            c.move(key_field.row, key_field.input_column);
-            edit_field(c, key_field, p.form_buffer.slot(field_item_number));
-            if (p.form_buffer.used(field_item_number) == 0) break;
-            c.move(24, 50);
-            c.clear_to_eol();
-            if (means_all(p.form_buffer)) {
+        IndexEntry entry;
+        switch (ask_item_number(p, index, print_prompt_text, true, entry)) {
+            case ItemAnswer::found:
+                p.state.count = print_first;
+                print_item(entry);
+                p.report.finish(p.state.count);
+                return;
+            case ItemAnswer::failed:
+                fail(msg_access);
+                return;
+            case ItemAnswer::all:
                 p.state.count = print_first;
                 print_all();
                 p.report.finish(p.state.count);
                 break;
-            }
-            if (!check_field(c, key_field, p.form_buffer.slot(field_item_number))) continue;
-
-            std::uint8_t key[4];
-            IndexEntry entry;
-            if (!form_key(p.form_buffer, key)) break;
-            Lookup found = index.search_index(key, entry);
-            if (found == Lookup::not_found) {
-                c.short_message(not_found_text);
-                c.beep();
-                continue;
-            }
-            if (found == Lookup::failed) {
-                fail(msg_access);
-                return;
-            }
-            p.state.count = print_first;
-            print_item(entry);
-            p.report.finish(p.state.count);
-            return;
+            case ItemAnswer::none:
+                break;
         }
         p.state.bar_key = 0;
         p.state.done = true;

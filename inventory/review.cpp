@@ -3,6 +3,7 @@
 #include "common/bar.h"
 #include "common/record_index.h"
 #include "common/title_box.h"
+#include "inventory/item_prompt.h"
 #include "inventory/record.h"
 #include "inventory/tables.h"
 
@@ -28,7 +29,6 @@ constexpr int return_entry = 2;
 
 constexpr std::string_view review_prompt_text = "Enter item number to review or ALL";
 constexpr std::string_view continue_text = "Press <return> to continue";
-constexpr std::string_view not_found_text = "Item number not found-reenter";
 
 struct Review {
     Program& p;
@@ -68,38 +68,19 @@ struct Review {
     // One item number (or ALL) asked for and shown. The bar key stays 13 after one item, so
     // the prompt comes back at once.
     void prompt() {
-        Console& c = p.console;
-        const Field& key_field = form_fields[field_item_number];
-        blank_form(c, form, p.form_buffer);
-        reset_record(p.record);
-        c.move(24, 0);
-        c.clear_to_eol();
-        c.write_at(24, 0, review_prompt_text, attr_reverse);
-        for (;;) {
-            c.move(key_field.row, key_field.input_column);
-            edit_field(c, key_field, p.form_buffer.slot(field_item_number));
-            if (p.form_buffer.used(field_item_number) == 0) break;
-            if (means_all(p.form_buffer)) {
-                show_all();
-                break;
-            }
-            if (!check_field(c, key_field, p.form_buffer.slot(field_item_number))) continue;
-
-            std::uint8_t key[4];
-            IndexEntry entry;
-            if (!form_key(p.form_buffer, key)) break;
-            Lookup found = index.search_index(key, entry);
-            if (found == Lookup::not_found) {
-                c.short_message(not_found_text);
-                c.beep();
-                continue;
-            }
-            if (found == Lookup::failed) {
+        IndexEntry entry;
+        switch (ask_item_number(p, index, review_prompt_text, false, entry)) {
+            case ItemAnswer::found:
+                show_item(entry);
+                return;
+            case ItemAnswer::failed:
                 fail(msg_access);
                 return;
-            }
-            show_item(entry);
-            return;
+            case ItemAnswer::all:
+                show_all();
+                break;
+            case ItemAnswer::none:
+                break;
         }
         p.state.bar_key = 0;
         p.state.done = true;
@@ -128,12 +109,6 @@ struct Review {
 };
 
 }  // namespace
-
-bool means_all(const FormBuffer& buffer) {
-    std::string_view t = buffer.text(field_item_number, 3);
-    auto is = [](char c, char upper) { return c == upper || c == upper + ('a' - 'A'); };
-    return is(t[0], 'A') && is(t[1], 'L') && is(t[2], 'L');
-}
 
 void review_screen(Program& program) {
     Review review{program};

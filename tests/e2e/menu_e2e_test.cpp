@@ -154,6 +154,8 @@ TEST(MenuEndToEnd, DataDriveSetInTheMenuIsUsedByTheNextInventoryRun) {
         << menu.render();
     menu.send("y");
     ASSERT_TRUE(menu.wait_for_text(9, 22, menu_title, patience)) << menu.render();
+    // The restored menu may still be arriving when its title shows.
+    ASSERT_TRUE(menu.wait_quiet());
     EXPECT_EQ(slurp(place.root / "cwd" / "sys00.sys"),
               "c" + std::string(69, ' ') + std::string(58, '\0'));
     EXPECT_EQ(highlighted_entry(menu), 6);
@@ -189,6 +191,7 @@ TEST(MenuEndToEnd, ProgramMissingBesideTheMenuShowsItsMessage) {
     menu.send("2");
     ASSERT_TRUE(menu.wait_for_text(24, 0, "Automobile maintenance program not available", patience))
         << menu.render();
+    ASSERT_TRUE(menu.wait_quiet());
     EXPECT_EQ(menu.cell(24, 0).fg, 14);  // light cyan on black
     EXPECT_EQ(highlighted_entry(menu), 1);
     menu.send("x");
