@@ -10,15 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/e2e_support.h"
 #include "tests/support/pty.h"
 
 namespace md::test {
 namespace {
 
-namespace fs = std::filesystem;
-
-const fs::path mdinv = fs::path(MERIDALE_BIN_DIR) / "mdinv";
-constexpr auto patience = 10s;
+const fs::path mdinv = bin_dir / "mdinv";
 
 const std::vector<std::string> entries = {"UPDATE INVENTORY INFORMATION",
                                           "VIEW INVENTORY INFORMATION", "PRINT INVENTORY LIST",
@@ -75,18 +73,8 @@ std::string highlight_of(int entry) {
     return std::to_string(row) + ":27-" + std::to_string(last);
 }
 
-struct Place {
-    Place() {
-        std::string tmpl = (fs::temp_directory_path() / "meridale-inv-e2e-XXXXXX").string();
-        if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        root = tmpl;
-        fs::create_directories(root / "drives");
-        fs::create_directories(root / "cwd");
-    }
-    ~Place() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
+struct Place : TempRoot {
+    Place() : TempRoot("meridale-inv-e2e") {}
     PtyOptions options(int rows = 25) const {
         PtyOptions o;
         o.program = mdinv;
@@ -96,7 +84,6 @@ struct Place {
         return o;
     }
     fs::path data(const char* name) const { return root / "drives" / "b" / name; }
-    fs::path root;
 };
 
 void expect_main_menu(const PtyProgram& p, int highlighted) {

@@ -9,23 +9,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "tests/e2e/e2e_support.h"
 #include "tests/support/pty.h"
 
 namespace md::test {
 namespace {
 
-namespace fs = std::filesystem;
-
-const fs::path bin_dir = MERIDALE_BIN_DIR;
-constexpr auto patience = 10s;
 constexpr std::string_view menu_title = "M A I N    S E L E C T I O N    M E N U";
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 void write_program(const fs::path& path, std::string_view script) {
     std::ofstream(path, std::ios::binary) << script;
@@ -33,18 +23,8 @@ void write_program(const fs::path& path, std::string_view script) {
 }
 
 // A drives directory and a current directory of the test's own, removed afterwards.
-struct Place {
-    Place() {
-        std::string tmpl = (fs::temp_directory_path() / "meridale-menu-e2e-XXXXXX").string();
-        if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        root = tmpl;
-        fs::create_directories(root / "drives");
-        fs::create_directories(root / "cwd");
-    }
-    ~Place() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
+struct Place : TempRoot {
+    Place() : TempRoot("meridale-menu-e2e") {}
     PtyOptions options(const fs::path& program = bin_dir / "mdmenu") const {
         PtyOptions o;
         o.program = program;
@@ -61,7 +41,6 @@ struct Place {
         fs::copy_file(bin_dir / "mdmenu", dir / "mdmenu", fs::copy_options::overwrite_existing);
         return dir;
     }
-    fs::path root;
 };
 
 // Passes the notice screen and waits for the menu.

@@ -11,46 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/e2e_support.h"
 #include "tests/support/pty.h"
 
 namespace md::test {
 namespace {
-
-namespace fs = std::filesystem;
-
-const fs::path bin_dir = MERIDALE_BIN_DIR;
-constexpr auto patience = 10s;
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void le32(std::string& out, std::int32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<char>(static_cast<std::uint32_t>(v) >> (8 * i)));
-}
-
-// A 300-byte inventory record: item number, a description, blanks, zero amounts.
-std::string record(std::int32_t number, std::string_view description) {
-    std::string r;
-    le32(r, number);
-    r += std::string(description) + std::string(50 - description.size(), ' ');
-    r += std::string(232 - r.size(), ' ');  // model id .. purchase date
-    r += std::string(8, '\0');              // purchase cost and market value, 0.0
-    r += std::string(300 - r.size(), ' ');  // the dates, comments and filler
-    return r;
-}
-
-std::string entry(std::int32_t number, bool live, std::int32_t position) {
-    std::string e;
-    le32(e, number);
-    e.push_back(static_cast<char>(live ? 32 : 255));
-    le32(e, position);
-    return e;
-}
 
 std::vector<std::string> printed_lines(const fs::path& file) {
     std::string all = slurp(file);
@@ -63,21 +28,15 @@ std::vector<std::string> printed_lines(const fs::path& file) {
 }
 
 // Items 5, 9 and 12 on drive b (9 deleted), written in the order 12, 9, 5; a printer file.
-struct Place {
-    Place() {
-        std::string tmpl = (fs::temp_directory_path() / "meridale-print-e2e-XXXXXX").string();
-        if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        root = tmpl;
+struct Place : TempRoot {
+    Place() : TempRoot("meridale-print-e2e") {
         fs::create_directories(root / "drives" / "b");
-        fs::create_directories(root / "cwd");
-        records = record(12, "Bicycle") + record(9, "Old radio") + record(5, "Lamp");
-        index = entry(5, true, 600) + entry(9, false, 300) + entry(12, true, 0);
+        records = inventory_record(12, "Bicycle") + inventory_record(9, "Old radio") +
+                  inventory_record(5, "Lamp");
+        index = inventory_entry(5, true, 600) + inventory_entry(9, false, 300) +
+                inventory_entry(12, true, 0);
         std::ofstream(root / "drives" / "b" / "inv00.dat", std::ios::binary) << records;
         std::ofstream(root / "drives" / "b" / "inv00.idx", std::ios::binary) << index;
-    }
-    ~Place() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
     }
     PtyOptions options() const {
         PtyOptions o;
@@ -89,7 +48,6 @@ struct Place {
         return o;
     }
     fs::path printer() const { return root / "printer.txt"; }
-    fs::path root;
     std::string records;
     std::string index;
 };
@@ -170,7 +128,7 @@ TEST(InventoryPrintE2E, CompressesToDriveA) {
     const fs::path a = place.root / "drives" / "a";
     EXPECT_EQ(slurp(a / "inv00.dat"),
               place.records.substr(600, 300) + place.records.substr(0, 300));
-    EXPECT_EQ(slurp(a / "inv00.idx"), entry(5, true, 0) + entry(12, true, 300));
+    EXPECT_EQ(slurp(a / "inv00.idx"), inventory_entry(5, true, 0) + inventory_entry(12, true, 300));
     EXPECT_EQ(slurp(place.root / "drives" / "b" / "inv00.dat"), place.records);
     EXPECT_EQ(slurp(place.root / "drives" / "b" / "inv00.idx"), place.index);
 

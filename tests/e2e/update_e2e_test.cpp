@@ -10,69 +10,15 @@
 #include <stdexcept>
 #include <string>
 
+#include "tests/e2e/e2e_support.h"
 #include "tests/support/pty.h"
 
 namespace md::test {
 namespace {
 
-namespace fs = std::filesystem;
-
-const fs::path bin_dir = MERIDALE_BIN_DIR;
-constexpr auto patience = 10s;
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void le32(std::string& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<char>(v >> (8 * i)));
-}
-
-std::string padded(std::string_view text, std::size_t width) {
-    return std::string(text) + std::string(width - text.size(), ' ');
-}
-
-// A 300-byte inventory record with an item number, a description and, optionally, a
-// comment; everything else blank and both amounts 0.0.
-std::string record(std::int32_t number, std::string_view description,
-                   std::string_view comment = "") {
-    std::string r;
-    le32(r, static_cast<std::uint32_t>(number));
-    r += padded(description, 50);
-    r += std::string(224 - r.size(), ' ');  // model id .. purchased from
-    r += std::string(8, ' ');               // purchase date
-    r += std::string(8, '\0');              // purchase cost and market value
-    r += std::string(16, ' ');              // valuation and warranty dates
-    r += padded(comment, 40);
-    r += "    ";
-    return r;
-}
-
-std::string entry(std::int32_t number, bool live, std::int32_t position) {
-    std::string e;
-    le32(e, static_cast<std::uint32_t>(number));
-    e.push_back(static_cast<char>(live ? 32 : 255));
-    le32(e, static_cast<std::uint32_t>(position));
-    return e;
-}
-
 // A data drive b (empty unless given files) and a working directory.
-struct Place {
-    Place() {
-        std::string tmpl = (fs::temp_directory_path() / "meridale-update-e2e-XXXXXX").string();
-        if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        root = tmpl;
-        fs::create_directories(drive_b());
-        fs::create_directories(root / "cwd");
-    }
-    ~Place() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
+struct Place : TempRoot {
+    Place() : TempRoot("meridale-update-e2e") { fs::create_directories(drive_b()); }
     fs::path drive_b() const { return root / "drives" / "b"; }
     std::string file(std::string_view name) const { return slurp(drive_b() / name); }
     void put(std::string_view name, const std::string& bytes) const {
@@ -86,7 +32,6 @@ struct Place {
         o.env["MERIDALE_BELL"] = "off";
         return o;
     }
-    fs::path root;
 };
 
 void wait_for_menu(PtyProgram& inv) {
@@ -148,10 +93,12 @@ TEST(InventoryUpdateE2E, AddLeaveComeBackChangeAndDelete) {
     inv.send("r");
     wait_for_menu(inv);
 
-    const std::string added = record(30, "Chair") + record(10, "Lamp") + record(20, "Desk");
+    const std::string added =
+        inventory_record(30, "Chair") + inventory_record(10, "Lamp") + inventory_record(20, "Desk");
     EXPECT_EQ(place.file("inv00.dat"), added);
-    EXPECT_EQ(place.file("inv00.idx"),
-              entry(10, true, 300) + entry(20, true, 600) + entry(30, true, 0));
+    EXPECT_EQ(place.file("inv00.idx"), inventory_entry(10, true, 300) +
+                                           inventory_entry(20, true, 600) +
+                                           inventory_entry(30, true, 0));
     EXPECT_FALSE(fs::exists(place.drive_b() / "inv00.tmp"));
 
     // Back in: change 20's description, delete 10.
@@ -187,10 +134,12 @@ TEST(InventoryUpdateE2E, AddLeaveComeBackChangeAndDelete) {
     inv.send("r");
     wait_for_menu(inv);
 
-    EXPECT_EQ(place.file("inv00.dat"),
-              record(30, "Chair") + record(10, "Lamp") + record(20, "Oak desk"));
-    EXPECT_EQ(place.file("inv00.idx"),
-              entry(10, false, 300) + entry(20, true, 600) + entry(30, true, 0));
+    EXPECT_EQ(place.file("inv00.dat"), inventory_record(30, "Chair") +
+                                           inventory_record(10, "Lamp") +
+                                           inventory_record(20, "Oak desk"));
+    EXPECT_EQ(place.file("inv00.idx"), inventory_entry(10, false, 300) +
+                                           inventory_entry(20, true, 600) +
+                                           inventory_entry(30, true, 0));
     leave(inv);
 }
 
@@ -236,18 +185,18 @@ TEST(InventoryUpdateE2E, EditorKeysAsTheTerminalSendsThem) {
     inv.send("r");
     wait_for_menu(inv);
 
-    std::string expected = record(42, "ad", "note");
+    std::string expected = inventory_record(42, "ad", "note");
     expected.replace(248, 8, "01/31/90");
     EXPECT_EQ(place.file("inv00.dat"), expected);
-    EXPECT_EQ(place.file("inv00.idx"), entry(42, true, 0));
+    EXPECT_EQ(place.file("inv00.idx"), inventory_entry(42, true, 0));
     leave(inv);
 }
 
 TEST(InventoryUpdateE2E, DamagedIndexShowsTheAccessMessageAndTheProgramGoesOn) {
     Place place;
     // The index points past the end of the record file.
-    place.put("inv00.dat", record(10, "Lamp"));
-    place.put("inv00.idx", entry(10, true, 3000));
+    place.put("inv00.dat", inventory_record(10, "Lamp"));
+    place.put("inv00.idx", inventory_entry(10, true, 3000));
     PtyProgram inv(place.options());
     wait_for_menu(inv);
     open_update(inv);
@@ -259,8 +208,8 @@ TEST(InventoryUpdateE2E, DamagedIndexShowsTheAccessMessageAndTheProgramGoesOn) {
     EXPECT_TRUE(inv.cell(6, 49).reverse) << "RETURN highlighted";
     inv.send(keys::enter);
     wait_for_menu(inv);
-    EXPECT_EQ(place.file("inv00.dat"), record(10, "Lamp"));
-    EXPECT_EQ(place.file("inv00.idx"), entry(10, true, 3000));
+    EXPECT_EQ(place.file("inv00.dat"), inventory_record(10, "Lamp"));
+    EXPECT_EQ(place.file("inv00.idx"), inventory_entry(10, true, 3000));
     leave(inv);
 }
 
@@ -291,7 +240,7 @@ TEST(InventoryUpdateE2E, HangUpDuringTheFlowKeepsTheAddedItemsIndexed) {
     auto status = inv.wait_exit(patience);
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(place.file("inv00.dat").size(), 600u);
-    EXPECT_EQ(place.file("inv00.idx"), entry(3, true, 300) + entry(7, true, 0));
+    EXPECT_EQ(place.file("inv00.idx"), inventory_entry(3, true, 300) + inventory_entry(7, true, 0));
     EXPECT_FALSE(fs::exists(place.drive_b() / "inv00.tmp"));
 }
 
