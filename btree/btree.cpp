@@ -425,6 +425,9 @@ int BtreePackage::insert(IndexOperation& op) {
 }
 
 int BtreePackage::find(IndexOperation& op) {
+    // The search starts over on the shared path stack and node buffer, so the place an
+    // earlier find left is gone; only an entry found here gives a new one.
+    position_.valid = false;
     OpenIndex* index = open_index(op.index_number);
     if (index == nullptr) return btree_error::not_open;
     const std::string_view key = op.key_text().substr(0, index->key_length);

@@ -143,6 +143,16 @@ TEST(BtreeFiles, ReadFailuresDuringFindNextAndFindNextEqual) {
     for (int n = 0; n < 20 && error == 0; ++n)
         error = index.find_next_equal("SAME");
     EXPECT_EQ(error, 1);
+    set_file_fault_hook(nullptr);
+
+    // A find that fails on its way down leaves an inner node in the buffer; a find next equal
+    // after it must not take that node's keys and block numbers for entries.
+    ASSERT_EQ(index.find("SAME"), 0);
+    fail_call(FileOp::read, 1);
+    ASSERT_EQ(index.find("SAME"), 1);
+    set_file_fault_hook(nullptr);
+    EXPECT_EQ(index.find_next_equal("SAME"), -1);
+    EXPECT_EQ(index.op.record_number, 0);
 }
 
 TEST(BtreeFiles, FailedInsertLeavesTheStoredEntries) {

@@ -136,6 +136,21 @@ TEST(Btree, FindNextEqualRunsNewestToOldest) {
     EXPECT_EQ(index.find_next_equal("B"), -1) << "nothing to continue from";
 }
 
+// A find that returns nothing leaves nothing to continue from, even right after a find that
+// did return an entry: find next equal with the missed key then says so with -1.
+TEST(Btree, FindNextEqualAfterAMissHasNothingToContinueFrom) {
+    test::TempDrives drives;
+    BtreePackage package;
+    Index index(package);
+    ASSERT_EQ(index.create("b:adr00.idx", 30), 0);
+    ASSERT_EQ(index.insert("A", 1), 0);
+    ASSERT_EQ(index.insert("B", 2), 0);
+    ASSERT_EQ(index.find("B"), 0);
+    ASSERT_EQ(index.find("C"), -1);
+    EXPECT_EQ(index.find_next_equal("C"), -1);
+    EXPECT_EQ(index.op.index_number, 1);
+}
+
 TEST(Btree, FindOfAKeyBetweenOthersFindsNothing) {
     test::TempDrives drives;
     BtreePackage package;
