@@ -101,7 +101,12 @@ Lookup RecordIndex::search_index(const std::uint8_t* key, IndexEntry& entry) {
         // The probe is the middle entry of [lo, hi); a probe that repeats a bound ends it.
         std::int32_t probe = ((hi / e - lo / e) / 2 + lo / e) * e;
         if (!read_entry_at(probe, entry)) return Lookup::failed;
-        if (state_.status == 0) return Lookup::not_found;
+        if (state_.status == 0) {
+            // Nothing read: the end of the index, or a read that failed where the index holds
+            // a whole entry. The latter must not pass for "not found".
+            const bool inside = std::int64_t{probe} + e <= std::int64_t{state_.index_size};
+            return inside ? Lookup::failed : Lookup::not_found;
+        }
         state_.probe_position = probe;
         int order = layout_.compare(entry.key(), key);
         if (order == 0 && entry.live(layout_)) return Lookup::found;
@@ -227,7 +232,9 @@ std::optional<Message> RecordIndex::merge_index(const IndexFileNames& names) {
         return message;
     };
 
-    state_.status = file_seek(state_.index_handle, 0, 0);
+    // The old index's length tells a failed read from its end while it is streamed.
+    const std::int32_t old_size = file_seek(state_.index_handle, 0, 2);
+    state_.status = old_size == -1 ? -1 : file_seek(state_.index_handle, 0, 0);
     if (state_.status == -1) return fail(msg_access);
 
     const std::size_t count = state_.count;
@@ -243,6 +250,7 @@ std::optional<Message> RecordIndex::merge_index(const IndexFileNames& names) {
     std::vector<std::uint8_t> old_chunk(stream_bytes / e * e);
     std::size_t old_items = 0;
     std::size_t old_next = 0;
+    std::size_t old_read = 0;
     IndexEntry old_entry;
     auto read_old = [&]() {
         if (old_next == old_items) {
@@ -252,6 +260,7 @@ std::optional<Message> RecordIndex::merge_index(const IndexFileNames& names) {
         }
         std::memcpy(old_entry.bytes.data(), old_chunk.data() + old_next * e, e);
         ++old_next;
+        ++old_read;
         return true;
     };
 
@@ -273,6 +282,8 @@ std::optional<Message> RecordIndex::merge_index(const IndexFileNames& names) {
         out.put(old_entry);
         have_old = read_old();
     }
+    // An old index cut short by a failed read would lose every entry after it.
+    if (old_read < static_cast<std::size_t>(old_size) / e) return fail(msg_access);
     if (!out.flush() || file_flush(temp) == -1) return fail(msg_write);
 
     state_.status = file_close(temp);

@@ -83,7 +83,8 @@ class RecordIndex {
     bool measure_index();
 
     // Binary search of the index file for a live entry with the key; the entry read last is
-    // left in entry and its offset in the state's probe position.
+    // left in entry and its offset in the state's probe position. Nothing read within the
+    // measured index size is a failed read, not "not found".
     Lookup search_index(const std::uint8_t* key, IndexEntry& entry);
 
     // Buffer first (while an update flow runs), then the index file.
@@ -118,8 +119,9 @@ class RecordIndex {
 
     // Sorts the buffer's entries and merges them with the old index into the temp index,
     // which then replaces the index file in one rename. The index file is closed (its handle
-    // becomes 0) whenever the merge got that far. The message of the first failure, if any;
-    // on a failure the old index file is left as it was and the temp index is removed.
+    // becomes 0) whenever the merge got that far. The message of the first failure, if any
+    // (an old index that cannot be read to its end is one); on a failure the old index file
+    // is left as it was and the temp index is removed.
     std::optional<Message> merge_index(const IndexFileNames& names);
 
     // Reads the index file from its start: each call gives the next live entry, until the

@@ -127,11 +127,21 @@ TEST(RecordIndex, PartialTrailingEntryIsIgnored) {
     EXPECT_EQ(tiny.search(1), Lookup::not_found);
 }
 
-TEST(RecordIndex, SeekFailureIsAFailure) {
+TEST(RecordIndex, SeekOrReadFailureIsAFailure) {
+    // A read that fails inside the index must not pass for "not found": ADD would then take
+    // a number that is in use.
+    for (FileOp failing : {FileOp::seek, FileOp::read}) {
+        Files f(index_of({{1, 32, 0}, {2, 32, 12}, {3, 32, 24}}));
+        set_file_fault_hook([&](FileOp op, std::string_view) { return op == failing; });
+        for (int k : {0, 2, 4})
+            EXPECT_EQ(f.search(k), Lookup::failed) << static_cast<int>(failing) << " key " << k;
+        EXPECT_EQ(f.index.key_in_use(key_of(2).data()), Lookup::failed);
+        set_file_fault_hook(nullptr);
+    }
     Files f(index_of({{1, 32, 0}}));
     set_file_fault_hook([](FileOp op, std::string_view) { return op == FileOp::seek; });
-    EXPECT_EQ(f.search(1), Lookup::failed);
     EXPECT_FALSE(f.index.measure_index());
+    set_file_fault_hook(nullptr);
 }
 
 TEST(RecordIndex, MergeSortsNewEntriesIntoTheOldIndex) {
@@ -198,6 +208,7 @@ TEST(RecordIndex, NoFailedStepOfTheMergeLosesTheOldIndex) {
     } cases[] = {
         {FileOp::open, "b:inv00.tmp", msg_open, false},
         {FileOp::seek, "b:inv00.idx", msg_access, false},
+        {FileOp::read, "b:inv00.idx", msg_access, false},
         {FileOp::write, "b:inv00.tmp", msg_write, false},
         {FileOp::flush, "b:inv00.tmp", msg_write, false},
         {FileOp::close, "b:inv00.tmp", msg_close, false},
@@ -216,6 +227,25 @@ TEST(RecordIndex, NoFailedStepOfTheMergeLosesTheOldIndex) {
         EXPECT_FALSE(f.temp_exists()) << static_cast<int>(c.op) << c.file;
         EXPECT_EQ(f.state.index_handle == 0, c.index_closed);
     }
+}
+
+TEST(RecordIndex, MergeStopsWhenTheOldIndexCannotBeReadToItsEnd) {
+    // More entries than one read of the merge takes; the second read fails.
+    std::string old;
+    for (int k = 0; k < 10000; ++k)
+        old += entry_bytes(2 * k, flag_live, 12 * k);
+    Files f(old);
+    ASSERT_TRUE(f.index.allocate_buffer(100));
+    f.index.add_entry(key_of(7).data(), 120000);
+    int reads = 0;
+    set_file_fault_hook([&](FileOp op, std::string_view name) {
+        return op == FileOp::read && name == "b:inv00.idx" && ++reads == 2;
+    });
+    EXPECT_EQ(f.index.merge_index(f.names), msg_access);
+    set_file_fault_hook(nullptr);
+    EXPECT_TRUE(f.index_file() == old);
+    EXPECT_FALSE(f.temp_exists());
+    EXPECT_NE(f.state.index_handle, 0);
 }
 
 TEST(RecordIndex, MergeReplacesAnOldTempIndex) {
