@@ -1,9 +1,12 @@
 #include "common/compress.h"
 
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "common/drives.h"
 #include "common/files.h"
 #include "common/title_box.h"
 
@@ -36,12 +39,22 @@ std::string partial_name(const std::string& name) {
 
 bool file_exists(const std::string& name) {
     Handle h = file_open(name, "r");
-    if (h == 0) return false;
-    static_cast<void>(file_close(h));  // only looked at; nothing was written
-    return true;
+    if (h != 0) {
+        static_cast<void>(file_close(h));  // only looked at; nothing was written
+        return true;
+    }
+    // A file that cannot be opened (read-only, say), or anything else of that name, counts
+    // as well: the finished copy takes the name by a rename, which would replace it.
+    auto resolved = resolve_name(name);
+    if (!resolved || resolved->kind != ResolvedName::Kind::file) return false;
+    std::error_code ec;
+    auto type = std::filesystem::symlink_status(resolved->path, ec).type();
+    return type != std::filesystem::file_type::not_found &&
+           type != std::filesystem::file_type::none;
 }
 
-// Reads index entries a chunk at a time; a failed read ends the entries like the end of file.
+// Reads index entries a chunk at a time. A failed read ends the entries like the end of file;
+// the caller tells the two apart by the number of entries taken.
 class EntryReader {
   public:
     EntryReader(Handle handle, std::size_t entry_size)
@@ -58,8 +71,11 @@ class EntryReader {
         entry.bytes.fill(0);
         std::memcpy(entry.bytes.data(), chunk_.data() + next_ * entry_size_, entry_size_);
         ++next_;
+        ++taken_;
         return true;
     }
+    // Entries given out so far.
+    std::size_t taken() const { return taken_; }
 
   private:
     Handle handle_;
@@ -67,6 +83,7 @@ class EntryReader {
     std::vector<std::uint8_t> chunk_;
     std::size_t items_ = 0;
     std::size_t next_ = 0;
+    std::size_t taken_ = 0;
 };
 
 // Reads records of the old record file. A record that follows the one read before it is
@@ -200,7 +217,9 @@ void copy_files(Console& console, StateRecord& state, const CompressTables& t, c
     console.write_at(10, 5, t.in_progress, attr_reverse);
     console.beep();
 
-    state.status = file_seek(state.index_handle, 0, 0);
+    // The old index's length tells a failed read from its end during the copy.
+    const std::int32_t index_length = file_seek(state.index_handle, 0, 2);
+    state.status = index_length == -1 ? -1 : file_seek(state.index_handle, 0, 0);
     if (state.status == -1) {
         // Nothing has been touched yet; the data files stay open.
         copy_error(console, t, state, msg_access);
@@ -215,7 +234,11 @@ void copy_files(Console& console, StateRecord& state, const CompressTables& t, c
     std::int32_t position = 0;
     for (;;) {
         if (!entries.next(entry)) {
-            if (records.created() && (!records.flush() || !index.flush())) {
+            if (entries.taken() < static_cast<std::size_t>(index_length) / layout.entry_size) {
+                // A failed read, not the end: the copy would lack the rest of the records.
+                copy_error(console, t, state, msg_access);
+                failed = true;
+            } else if (records.created() && (!records.flush() || !index.flush())) {
                 copy_error(console, t, state, msg_write);
                 failed = true;
             }

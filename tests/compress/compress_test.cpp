@@ -171,6 +171,19 @@ TEST(Compress, ManyRecordsStoredInKeyOrder) {
     set_file_fault_hook(nullptr);
     EXPECT_EQ(g.last_screen().text(24, 0, 13), "access failed");
     EXPECT_TRUE(g.target_empty());
+
+    // So does a read of the index that fails partway: a copy that lacks the rest of the
+    // records must not be reported complete.
+    DataFiles h(items, true);
+    reads = 0;
+    set_file_fault_hook([&](FileOp op, std::string_view name) {
+        return op == FileOp::read && name == "b:tst00.idx" && ++reads == 2;
+    });
+    h.run("ca\r");
+    set_file_fault_hook(nullptr);
+    EXPECT_EQ(h.last_screen().text(24, 0, 13), "access failed");
+    EXPECT_NE(h.sc.screen().text(10, 10, 9), "COMPLETED");
+    EXPECT_TRUE(h.target_empty());
 }
 
 TEST(Compress, TargetSizesForLiveAndDeletedMixes) {
@@ -219,12 +232,23 @@ TEST(Compress, ReturnLeavesWithoutAskingOrClosing) {
 }
 
 TEST(Compress, ExistingTargetFilesAreRefused) {
-    for (std::string_view existing : {"tst00.dat", "tst00.idx"}) {
+    struct Case {
+        std::string_view existing;
+        bool openable;  // a file that cannot be opened for writing is still there
+    } cases[] = {
+        {"tst00.dat", true}, {"tst00.idx", true}, {"tst00.dat", false}, {"tst00.idx", false}};
+    for (const auto& [existing, openable] : cases) {
+        SCOPED_TRACE(std::string(existing) + (openable ? "" : " not openable"));
         DataFiles f({{1, true}});
         TempDrives::write(f.target(existing), "keep");
+        const std::string existing_name = "a:\\" + std::string(existing);
+        set_file_fault_hook([&](FileOp op, std::string_view name) {
+            return !openable && op == FileOp::open && name == existing_name;
+        });
         // COMPRS, drive a, the key for the message; then the screen is drawn again and
         // RETURN leaves it.
         f.run("caxr");
+        set_file_fault_hook(nullptr);
         EXPECT_EQ(f.sc.device.keys_left(), 0u);
 
         const auto& snaps = f.sc.device.snapshots();
@@ -257,6 +281,7 @@ TEST(Compress, EveryFailureKeepsTheOldFilesAndLeavesNoTargetFiles) {
         bool closes_data_files;
     } cases[] = {
         {FileOp::seek, "b:tst00.idx", "access failed", false},
+        {FileOp::read, "b:tst00.idx", "access failed", true},
         {FileOp::open, "a:\\tst00.dat.part", "open failed", true},
         {FileOp::open, "a:\\tst00.idx.part", "open failed", true},
         {FileOp::seek, "b:tst00.dat", "access failed", true},
