@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "common/files.h"
 #include "common/settings.h"
@@ -122,13 +124,17 @@ TEST(InventoryMainMenu, FilesThatCannotBeCreatedEndTheProgram) {
 }
 
 TEST(InventoryMainMenu, AFailedCloseAtTheEndIsReportedAndTheOtherFileStillCloses) {
+    std::vector<std::string> closed;  // outlives the hook, which m's drives reset
     MenuRun m;
-    set_file_fault_hook([](FileOp op, std::string_view name) {
+    set_file_fault_hook([&](FileOp op, std::string_view name) {
+        if (op == FileOp::close) closed.emplace_back(name);
         return op == FileOp::close && name == "b:inv00.dat";
     });
     // COMPRESS and its RETURN, which leaves the files open; RETURN TO MAIN MENU closes them.
     m.run({'c', 'r', 'r', 'x'});
     EXPECT_EQ(m.at_key(3).text(24, 0, 47), "Unable to close inventory file: Press <return> ");
+    EXPECT_EQ(closed, (std::vector<std::string>{"b:inv00.dat", "b:inv00.idx"}));
+    EXPECT_EQ(m.sc.device.beeps(), 1) << "only the failed close is reported";
 }
 
 }  // namespace
