@@ -21,6 +21,7 @@ Span clipped(const Window& w) {
 void scroll_inner(Screen& screen, const Window& w) {
     int left = std::max(w.inner_left, 0), right = std::min(w.inner_right, screen_cols - 1);
     int top = std::max(w.inner_top, 0), bottom = std::min(w.inner_bottom, screen_rows - 1);
+    if (left > right || top > bottom) return;  // no inner cell on the screen
     for (int r = top; r < bottom; ++r)
         for (int c = left; c <= right; ++c)
             screen.at(r, c) = screen.at(r + 1, c);
@@ -104,6 +105,11 @@ void window_draw_border(Screen& screen, const Window& w, const BorderChars& char
 }
 
 void window_write(Screen& screen, Window& w, std::string_view text) {
+    // A window whose border leaves no inner cells has nowhere to put text or to scroll.
+    if (w.inner_left > w.inner_right || w.inner_top > w.inner_bottom) {
+        window_place_cursor(screen, w);
+        return;
+    }
     for (char c : text) {
         if (c == '\0') break;
         if (c == '\n') continue;

@@ -54,7 +54,8 @@ void window_clear(Screen& screen, Window& w);
 void window_draw_border(Screen& screen, const Window& w, const BorderChars& chars);
 // Writes text (up to a NUL) at the window cursor in the window's attribute, wrapping inside
 // the inner rectangle and scrolling it up past its bottom row. A carriage return starts a new
-// row, a line feed is skipped. The screen cursor follows the window cursor.
+// row, a line feed is skipped. The screen cursor follows the window cursor. A window without
+// inner cells takes no text.
 void window_write(Screen& screen, Window& w, std::string_view text);
 // Moves the screen cursor to the window cursor.
 void window_place_cursor(Screen& screen, const Window& w);

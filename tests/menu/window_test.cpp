@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include "tests/support/scripted.h"
 
 namespace md::menu {
@@ -92,6 +95,30 @@ TEST(Window, WriteWrapsInsideInnerRectangleAndHandlesReturns) {
     EXPECT_EQ(attribute_runs(screen, 5), "0-10:7 11-14:116 15-79:7");
     EXPECT_EQ(screen.row(), 5);
     EXPECT_EQ(screen.col(), 11);
+}
+
+// A window too small to have an inner rectangle has no room for text: writing into it
+// changes no cell, neither its border nor any cell outside the screen.
+TEST(Window, WriteInWindowWithoutInnerRowsChangesNothing) {
+    Screen screen;
+    Window strip = make_window(10, 5, 20, 6, 1);  // inner rows 6-5: none
+    window_draw_border(screen, strip, double_border);
+    const Screen drawn = screen;
+    window_write(screen, strip, "abcdefghijklmnopqrstuvwxyz");
+    EXPECT_EQ(render(screen), render(drawn));
+    EXPECT_EQ(attribute_runs(screen, 5), "0-79:7");
+
+    // A one-row window on the top row: its inner bottom row lies above the screen. The
+    // screen is on the heap so that a sanitizer sees any write before its cells.
+    auto top = std::make_unique<Screen>();
+    Window line = make_window(0, 0, 9, 0, 1);
+    window_write(*top, line, "abcdefghijklmnopqrstuvwxyz");
+    EXPECT_EQ(render(*top), render(Screen{}));
+
+    // A window wholly above the screen has inner cells, but none of them on the screen.
+    Window above = make_window(0, -6, 9, -2, 1);
+    window_write(*top, above, "abcdefghijklmnopqrstuvwxyz");
+    EXPECT_EQ(render(*top), render(Screen{}));
 }
 
 TEST(Window, WriteStartsAtWindowCursorAndStopsAtNul) {
