@@ -392,7 +392,9 @@ bool TerminalDevice::Impl::start() {
         return false;
     }
 
-    std::setlocale(LC_ALL, "");
+    // Only the character set follows the user's locale: numbers in screens, records and
+    // reports keep the decimal point whatever the locale's own number format is.
+    std::setlocale(LC_CTYPE, "");
     utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 
     const int out_copy = ::fcntl(out_fd, F_DUPFD_CLOEXEC, 0);
