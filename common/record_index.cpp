@@ -309,10 +309,14 @@ std::optional<Message> RecordIndex::merge_index(const IndexFileNames& names) {
 }
 
 bool RecordIndex::start_scan() {
-    state_.status = file_seek(state_.index_handle, 0, 0);
+    // The index's length tells a failed read from its end.
+    const std::int32_t size = file_seek(state_.index_handle, 0, 2);
+    state_.status = size == -1 ? -1 : file_seek(state_.index_handle, 0, 0);
     scan_chunk_.resize(stream_bytes / layout_.entry_size * layout_.entry_size);
     scan_items_ = 0;
     scan_next_ = 0;
+    scan_entries_ = size == -1 ? 0 : static_cast<std::size_t>(size) / layout_.entry_size;
+    scan_taken_ = 0;
     return state_.status != -1;
 }
 
@@ -328,6 +332,7 @@ bool RecordIndex::next_live(IndexEntry& entry) {
         entry.bytes.fill(0);
         std::memcpy(entry.bytes.data(), scan_chunk_.data() + scan_next_ * e, e);
         ++scan_next_;
+        ++scan_taken_;
         if (entry.live(layout_)) return true;
     }
 }

@@ -125,9 +125,10 @@ class RecordIndex {
     std::optional<Message> merge_index(const IndexFileNames& names);
 
     // Reads the index file from its start: each call gives the next live entry, until the
-    // end (or a failed read, which is not told apart from the end).
+    // end or a failed read. scan_cut_short then tells a failed read from the end.
     bool start_scan();
     bool next_live(IndexEntry& entry);
+    bool scan_cut_short() const { return scan_taken_ < scan_entries_; }
 
   private:
     bool read_entry_at(std::int32_t offset, IndexEntry& entry);
@@ -142,6 +143,8 @@ class RecordIndex {
     std::vector<std::uint8_t> scan_chunk_;
     std::size_t scan_items_ = 0;
     std::size_t scan_next_ = 0;
+    std::size_t scan_entries_ = 0;  // whole entries in the index when the scan started
+    std::size_t scan_taken_ = 0;    // entries read so far, live or not
 };
 
 }  // namespace md

@@ -78,6 +78,8 @@ struct Print {
         IndexEntry entry;
         while (p.state.selection != return_entry && index.next_live(entry))
             print_item(entry);
+        // A read that failed before the end must not pass for the last item.
+        if (p.state.selection != return_entry && index.scan_cut_short()) fail(msg_access);
     }
 
     // Asks once for an item number or ALL and prints it. A run stopped by a failure still

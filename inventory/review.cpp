@@ -63,6 +63,8 @@ struct Review {
         IndexEntry entry;
         while (p.state.selection != return_entry && index.next_live(entry))
             show_item(entry);
+        // A read that failed before the end must not pass for the last item.
+        if (p.state.selection != return_entry && index.scan_cut_short()) fail(msg_access);
     }
 
     // One item number (or ALL) asked for and shown. The bar key stays 13 after one item, so

@@ -285,6 +285,28 @@ TEST(RecordIndex, ScanGivesLiveEntriesInOrder) {
     while (f.index.next_live(e))
         positions.push_back(e.position(numeric));
     EXPECT_EQ(positions, (std::vector<std::int32_t>{0, 24, 48}));
+    EXPECT_FALSE(f.index.scan_cut_short());
+}
+
+TEST(RecordIndex, ScanToldCutShortByAFailedRead) {
+    // More entries than one read of the scan takes; the second read fails.
+    std::string contents;
+    for (int k = 0; k < 10000; ++k)
+        contents += entry_bytes(k, flag_live, 12 * k);
+    Files f(contents);
+    ASSERT_TRUE(f.index.start_scan());
+    int reads = 0;
+    set_file_fault_hook([&](FileOp op, std::string_view name) {
+        return op == FileOp::read && name == "b:inv00.idx" && ++reads == 2;
+    });
+    int live = 0;
+    IndexEntry e;
+    while (f.index.next_live(e))
+        ++live;
+    set_file_fault_hook(nullptr);
+    EXPECT_GT(live, 0);
+    EXPECT_LT(live, 10000);
+    EXPECT_TRUE(f.index.scan_cut_short());
 }
 
 TEST(RecordIndex, BufferAllocationCanFailAndReleaseReportsNoBuffer) {

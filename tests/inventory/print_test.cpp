@@ -276,15 +276,32 @@ TEST(InventoryPrint, FetchFailureStopsTheRunOnACompletedPage) {
     EXPECT_EQ(inv.lines().size(), 66u);
 }
 
-TEST(InventoryPrint, IndexThatCannotBeMeasured) {
-    Inventory inv({plain_item(5)});
-    set_file_fault_hook([](FileOp op, std::string_view name) {
-        return op == FileOp::seek && name == "b:inv00.idx";
-    });
-    inv.print({enter});
-    set_file_fault_hook(nullptr);
-    EXPECT_EQ(inv.last_screen().text(24, 0, 47), "Unable to access inventory file: Press <return>");
-    EXPECT_EQ(inv.printed(), "");
+TEST(InventoryPrint, IndexFailuresShowTheAccessMessage) {
+    struct Case {
+        FileOp op;
+        std::vector<int> keys;
+    } cases[] = {
+        // The index cannot be measured.
+        {FileOp::seek, {enter}},
+        // It cannot be read during the search, or during ALL: no list that silently lacks
+        // items.
+        {FileOp::read, {'p', '5', enter, enter}},
+        {FileOp::read, {'p', 'a', 'l', 'l', enter, enter}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys.size());
+        Inventory inv({plain_item(5)});
+        set_file_fault_hook(
+            [&](FileOp op, std::string_view name) { return op == c.op && name == "b:inv00.idx"; });
+        for (int k : c.keys)
+            inv.sc.device.add({k});
+        inv.print({});
+        set_file_fault_hook(nullptr);
+        EXPECT_EQ(inv.last_screen().text(24, 0, 47),
+                  "Unable to access inventory file: Press <return>");
+        EXPECT_EQ(inv.last_screen().at(6, 41).attr, attr_reverse);
+        EXPECT_EQ(inv.printed(), "");
+    }
 }
 
 }  // namespace

@@ -177,6 +177,8 @@ TEST(InventoryReview, FileFailuresShowTheAccessMessage) {
         {FileOp::seek, "b:inv00.idx", {enter}},
         // The index cannot be read during the search: a failure, not "not found".
         {FileOp::read, "b:inv00.idx", {'v', '3', enter, enter}},
+        // Nor can it during ALL: the items must not silently end there.
+        {FileOp::read, "b:inv00.idx", {'v', 'a', 'l', 'l', enter, enter}},
         // The record cannot be read: the message against RETURN, and the screen ends.
         {FileOp::read, "b:inv00.dat", {'v', '3', enter, enter}},
         {FileOp::read, "b:inv00.dat", {'v', 'a', 'l', 'l', enter, enter}},
