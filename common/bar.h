@@ -18,6 +18,12 @@ struct BarEntry {
     int column;
 };
 
+// The entry that fills places 0 and 3 of a main bar offering only two choices: six blanks at
+// its column, drawn but never selected (so its help is never shown).
+constexpr BarEntry blank_bar_entry(int column) {
+    return BarEntry{"      ", "                                       ", column};
+}
+
 enum class BarKind { main, sub };
 
 struct Bar {

@@ -39,6 +39,8 @@ class Flow {
     void edit_form(int start, FieldRules rules);
     void edit_key();
     void title_line(std::string_view text);
+    bool edit_until_confirmed(const Bar& bar, int first_field, FieldRules rules,
+                              std::string_view edit_title);
 
     // Ends the operation and the repetition: the update bar comes back.
     void stop() {
@@ -156,6 +158,28 @@ void Flow::run() {
     finish();
 }
 
+// The form is edited, then the sub-bar decides: EDIT edits again, RETURN drops the form and
+// ends the repetition (false), the first entry confirms it (true).
+bool Flow::edit_until_confirmed(const Bar& bar, int first_field, FieldRules rules,
+                                std::string_view edit_title) {
+    for (;;) {
+        edit_form(first_field, rules);
+        s_.selection = sub_confirm;
+        s_.sub_bar_key = static_cast<std::uint8_t>(run_bar(c_, bar, s_.selection));
+        if (s_.selection == sub_edit) {
+            unhighlight_entry(c_, bar, s_.selection);
+            title_line(edit_title);
+            continue;
+        }
+        if (s_.selection == sub_return) {
+            s_.selection = sub_confirm;
+            stop();
+            return false;
+        }
+        return true;
+    }
+}
+
 void Flow::add() {
     const std::int32_t position = index_.append_position();
     if (position == -1) {
@@ -167,22 +191,7 @@ void Flow::add() {
     }
     blank_form();
     draw_sub_bar(c_, t_.add_bar, t_.texts.add_title);
-    for (;;) {
-        edit_form(0, FieldRules::entry);
-        s_.selection = sub_confirm;
-        s_.sub_bar_key = static_cast<std::uint8_t>(run_bar(c_, t_.add_bar, s_.selection));
-        if (s_.selection == sub_edit) {
-            unhighlight_entry(c_, t_.add_bar, s_.selection);
-            title_line(t_.texts.add_edit_title);
-            s_.selection = sub_confirm;
-            continue;
-        }
-        if (s_.selection == sub_return) {
-            s_.selection = sub_confirm;
-            stop();
-            return;
-        }
-
+    while (edit_until_confirmed(t_.add_bar, 0, FieldRules::entry, t_.texts.add_edit_title)) {
         KeyBytes key{};
         if (!f_.form_key(key.data())) {
             c_.beep();
@@ -250,21 +259,8 @@ void Flow::change() {
     IndexEntry entry;
     if (!find_record(t_.texts.change_prompt, t_.texts.change_not_found, entry)) return;
     draw_sub_bar(c_, t_.change_bar, t_.texts.change_title);
-    for (;;) {
-        edit_form(f_.key_field + 1, FieldRules::change);
-        s_.selection = sub_confirm;
-        s_.sub_bar_key = static_cast<std::uint8_t>(run_bar(c_, t_.change_bar, s_.selection));
-        if (s_.selection == sub_edit) {
-            unhighlight_entry(c_, t_.change_bar, s_.selection);
-            title_line(t_.texts.change_edit_title);
-            s_.selection = sub_confirm;
-            continue;
-        }
-        if (s_.selection == sub_return) {
-            s_.selection = sub_confirm;
-            stop();
-            return;
-        }
+    if (edit_until_confirmed(t_.change_bar, f_.key_field + 1, FieldRules::change,
+                             t_.texts.change_edit_title)) {
         f_.form_to_record();
         // The key field cannot be edited here; the record keeps the key it was found by, so
         // the index entry keeps pointing at it.
@@ -272,7 +268,6 @@ void Flow::change() {
         std::memcpy(f_.record.data() + layout.record_key_offset, entry.key(), layout.key_size);
         if (auto failed = index_.rewrite_record(f_.record.data(), entry.position(layout)))
             fail(t_.change_bar, sub_return, *failed);
-        return;
     }
 }
 

@@ -8,10 +8,10 @@ namespace md::inventory {
 namespace {
 
 constexpr BarEntry compress_bar_entries[] = {
-    {"      ", "                                  ", 26},
+    blank_bar_entry(26),
     {"COMPRS", "Press <return> to compress data   ", 33},
     {"RETURN", "Press <return> to exit this menu", 41},
-    {"      ", "                                  ", 49},
+    blank_bar_entry(49),
 };
 constexpr auto compress_hot_letters = hot_letter_pairs("CcRr", 1);
 

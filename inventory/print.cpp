@@ -16,12 +16,11 @@ namespace {
 constexpr std::string_view print_title = "  I N F O R M A T I O N   P R I N T  ";
 static_assert(print_title.size() == 37);
 
-constexpr std::string_view blank_help = "                                       ";
 constexpr BarEntry print_bar_entries[] = {
-    {"      ", blank_help, 26},
+    blank_bar_entry(26),
     {"PRINT", "Press <return> to print                ", 33},
     {"RETURN", "Press <return> to exit this menu       ", 41},
-    {"      ", blank_help, 49},
+    blank_bar_entry(49),
 };
 constexpr auto print_hot_letters = hot_letter_pairs("PpRr", 1);
 constexpr Bar print_bar{print_bar_entries, print_hot_letters, 6, 1, 2, BarKind::main};

@@ -14,12 +14,11 @@ namespace {
 constexpr std::string_view review_title = " I N F O R M A T I O N   R E V I E W ";
 static_assert(review_title.size() == 37);
 
-constexpr std::string_view blank_help = "                                       ";
 constexpr BarEntry review_bar_entries[] = {
-    {"      ", blank_help, 26},
+    blank_bar_entry(26),
     {"VIEW", "Press <return> to view                 ", 33},
     {"RETURN", "Press <return> to exit this menu       ", 41},
-    {"      ", blank_help, 49},
+    blank_bar_entry(49),
 };
 constexpr auto review_hot_letters = hot_letter_pairs("VvRr", 1);
 constexpr Bar review_bar{review_bar_entries, review_hot_letters, 6, 1, 2, BarKind::main};
