@@ -23,7 +23,7 @@ struct CompressTables {
     std::string_view program_title;  // the title box's program line
     std::string_view screen_title;   // "      F I L E   C O M P R E S S      "
     Bar bar;                         // the compress bar: entry 1 COMPRS, entry 2 RETURN
-    const MessageTable& messages;
+    MessageTable messages;
     const IndexLayout& layout;
 
     std::string_view drive_prompt;  // written at (prompt_row, prompt_column)

@@ -65,7 +65,7 @@ std::vector<std::string> data_file_names(std::span<const std::string_view> defau
 }
 
 bool open_data_files(Console& console, StateRecord& state, std::string_view record_file,
-                     std::string_view index_file, const MessageTable& messages) {
+                     std::string_view index_file, MessageTable messages) {
     for (auto [handle, name] : {std::pair{&state.record_handle, record_file},
                                 std::pair{&state.index_handle, index_file}}) {
         if (*handle != 0) continue;
@@ -78,7 +78,7 @@ bool open_data_files(Console& console, StateRecord& state, std::string_view reco
     return true;
 }
 
-void close_data_files(Console& console, StateRecord& state, const MessageTable& messages) {
+void close_data_files(Console& console, StateRecord& state, MessageTable messages) {
     for (Handle* handle : {&state.record_handle, &state.index_handle}) {
         if (*handle == 0) continue;
         state.status = file_close(*handle);

@@ -46,9 +46,9 @@ std::vector<std::string> data_file_names(std::span<const std::string_view> defau
 // Opens the record file and then the index file with mode "a" where their handles are 0.
 // On a failure shows message 0 and returns false.
 bool open_data_files(Console& console, StateRecord& state, std::string_view record_file,
-                     std::string_view index_file, const MessageTable& messages);
+                     std::string_view index_file, MessageTable messages);
 
 // Closes whichever of the two files is open; a failed close shows message 1.
-void close_data_files(Console& console, StateRecord& state, const MessageTable& messages);
+void close_data_files(Console& console, StateRecord& state, MessageTable messages);
 
 }  // namespace md

@@ -53,7 +53,9 @@ struct TitleBox {
     std::span<const PlacedText> lines;
 };
 
-// The seven error messages of a record program, in their fixed order.
+// The error messages of a record program, in their fixed order: the first four (open, close,
+// write, access) in every program, the memory messages where a program has them, then any the
+// program adds (the automobile program's eighth).
 enum Message : int {
     msg_open = 0,
     msg_close = 1,
@@ -63,7 +65,8 @@ enum Message : int {
     msg_deallocate = 5,
     msg_memory_full = 6,
 };
-using MessageTable = std::array<std::string_view, 7>;
+// A program's message table: a constexpr array of its texts, of any length.
+using MessageTable = std::span<const std::string_view>;
 
 // Texts of the message table are blank-filled to one width.
 constexpr bool all_of_length(std::span<const std::string_view> texts, std::size_t length) {

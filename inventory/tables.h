@@ -22,7 +22,7 @@ enum MenuChoice { menu_update = 0, menu_view, menu_print, menu_compress, menu_re
 
 inline constexpr auto main_hot_letters = hot_letter_pairs("UuVvPpCcRr");
 
-inline constexpr MessageTable messages = {
+inline constexpr std::string_view message_texts[] = {
     "Unable to open inventory file: Press <return>  ",
     "Unable to close inventory file: Press <return> ",
     "Unable to write inventory file: Press <return> ",
@@ -31,7 +31,8 @@ inline constexpr MessageTable messages = {
     "Unable to deallocate memory: Press <return>    ",
     "Dynamic memory full: Press <return>            ",
 };
-static_assert(all_of_length(messages, 47));
+static_assert(all_of_length(message_texts, 47));
+inline constexpr MessageTable messages{message_texts};
 
 // Record file, index file and temp index, on drive b until the settings say otherwise.
 inline constexpr std::array<std::string_view, 3> default_file_names = {"b:inv00.dat", "b:inv00.idx",

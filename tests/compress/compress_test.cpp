@@ -18,9 +18,10 @@ using test::TempDrives;
 // 9-byte numeric entries over 16-byte records whose key is their first four bytes.
 constexpr IndexLayout layout{9, 4, 4, 5, 16, 0, compare_int32_keys};
 
-constexpr MessageTable messages = {
+constexpr std::string_view message_texts[] = {
     "open failed", "close failed", "write failed", "access failed", "m4", "m5", "m6",
 };
+constexpr MessageTable messages{message_texts};
 
 constexpr BarEntry bar_entries[] = {
     {"      ", "                                  ", 26},
