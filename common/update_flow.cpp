@@ -30,7 +30,7 @@ class Flow {
     void run();
 
   private:
-    std::string_view message(Message m) const { return (*t_.messages)[m]; }
+    std::string_view message(Message m) const { return t_.messages[static_cast<std::size_t>(m)]; }
     int last_field() const { return static_cast<int>(f_.form.fields.size()) - 1; }
 
     void draw_form();

@@ -12,7 +12,7 @@ UpdateTables update_tables(const Program& program) {
         .change_bar = change_bar,
         .delete_bar = delete_bar,
         .texts = update_texts,
-        .messages = &messages,
+        .messages = messages,
         .buffer_capacity = new_entry_capacity,
         .files = {program.names[record_file], program.names[index_file], program.names[temp_index]},
     };
