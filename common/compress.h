@@ -1,20 +1,20 @@
-// File compress: writes fresh copies of a program's record file and index file onto another
-// drive, holding only the live records in key order, with an index whose positions point
-// into the new record file. The old files are only read. The copies are written under
-// partial names (the target name and ".part") and take their real names only once they are
-// complete and on the disk; a copy that fails is removed, so a later attempt on the same
-// drive is not refused. Each program gives its texts, the target file names and its index
-// layout.
+// The compress screen: writes a fresh copy of a program's files onto another drive, holding
+// only the live records, through the record store's copy. The old files are only read. The
+// copy is written under partial names (the target name and ".part") and takes its real names
+// only once it is complete and on the disk; a copy that fails is removed, so a later attempt
+// on the same drive is not refused. Each program gives its texts, positions, the target file
+// names and how its own files are closed afterwards.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 
 #include "common/bar.h"
 #include "common/console.h"
-#include "common/record_index.h"
 #include "common/state.h"
+#include "common/store.h"
 #include "common/tables.h"
 
 namespace md {
@@ -24,30 +24,45 @@ struct CompressTables {
     std::string_view screen_title;   // "      F I L E   C O M P R E S S      "
     Bar bar;                         // the compress bar: entry 1 COMPRS, entry 2 RETURN
     MessageTable messages;
-    const IndexLayout& layout;
 
-    std::string_view drive_prompt;  // written at (prompt_row, prompt_column)
+    std::span<const PlacedText> notes;  // written with attribute 7 before the drive prompt
+    std::string_view drive_prompt;      // written at (prompt_row, prompt_column)
     int prompt_row;
     int prompt_column;
+    bool cancel_with_x;  // "x", "X" or Esc as the drive starts the screen again
 
     // Target names with a placeholder first character that becomes the typed drive letter,
-    // for example " :\inv00.dat".
+    // for example " :\inv00.dat"; the index name is empty for stores without an index. Both
+    // are looked at by the exists test.
     std::string_view target_record_file;
     std::string_view target_index_file;
+    bool renumber;
 
     std::string_view files_exist;   // on row 24 when a target file is already there
     int files_exist_letter_column;  // where the drive letter goes between its quotes
     int files_exist_cursor_column;
 
-    std::string_view in_progress;  // at (10,5) in reverse video
-    std::string_view completed;    // at (10,10)
+    PlacedText in_progress;  // in reverse video
+    PlacedText completed;
     std::uint8_t completed_attr;
-    std::string_view replace_disk;  // at (12,10), blinking
+    PlacedText replace_disk;  // blinking
 };
 
-// The compress sub-screen, from its bar to the end; returns to the main menu. After a copy
-// was attempted the program's data files are closed (their handles become 0), so the next
-// menu choice opens them again.
-void run_compress(Console& console, StateRecord& state, const CompressTables& tables);
+struct CompressHooks {
+    // Draws the title box (and anything beside it); the common sub-screen box when not set.
+    std::function<void(Console&)> draw_title;
+    // Closes the program's files after a copy was attempted; false when a close failed (the
+    // hook has shown the message). The next menu choice opens them again.
+    std::function<bool()> close_files;
+};
+
+// The compress sub-screen, from its bar to the end; returns to the main menu.
+void run_compress(Console& console, StateRecord& state, RecordStore& store,
+                  const CompressTables& tables, const CompressHooks& hooks);
+
+// Closes one of the program's data files for close_files; its handle is given up either
+// way, since the file layer has released it. A failed close shows message 1 in the bar.
+bool close_after_compress(Console& console, const CompressTables& tables, StateRecord& state,
+                          Handle& handle);
 
 }  // namespace md

@@ -110,6 +110,9 @@ class RecordIndex {
     bool allocate_buffer(std::size_t capacity);
     bool buffer_allocated() const { return allocated_; }
     std::size_t buffer_capacity() const { return capacity_; }
+    // Entries collected in the buffer so far (the state record's count).
+    std::size_t buffer_count() const { return state_.count; }
+    StateRecord& state() { return state_; }
     // Releases the buffer; false when there was none.
     bool release_buffer();
     // Adds key, flag 32 and position as the next buffer entry; the state's count grows.

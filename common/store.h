@@ -17,6 +17,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/record_index.h"
 #include "common/tables.h"
@@ -62,6 +63,9 @@ class Cursor {
     virtual Step next(Match& match, RecordBytes record) = 0;
     // The message of the failure that made next() return failed.
     virtual Message failure() const { return msg_access; }
+    // True when the search met entries that it passed over (deleted records): the search
+    // then found something, though it offered nothing, and no not-found prompt is due.
+    virtual bool passed_over_any() const { return false; }
 };
 
 // Where the next record would go.
@@ -80,12 +84,25 @@ struct CopyTarget {
     bool renumber = false;   // numbered stores: live records get the numbers 1, 2, 3, ...
 };
 
-// How far a copy got, so that the compress frame shows the right message.
+// A finished copy waiting under its partial name for the rename that gives it its real name.
+struct PendingRename {
+    std::string partial;
+    std::string real;
+};
+
+// How far a copy got, so that the compress frame shows the right message. A copy that
+// succeeded is complete on the disk under partial names; the compress frame renames it into
+// place (commit_copy, in the order of renames) once the program's own files are closed, or
+// removes it (discard_copy).
 struct CopyResult {
     Failure failure;
-    bool created = false;     // the target files were created (an empty source creates none
-                              // for the indexed store)
+    // False when the source could not even be positioned at its start: nothing was read or
+    // written, and the program's files stay open.
+    bool source_positioned = true;
+    bool created = false;  // the target files were created (an empty source creates none
+                           // for the indexed store)
     std::uint32_t copied = 0;  // live records copied
+    std::vector<PendingRename> renames;
 };
 
 class RecordStore {
@@ -121,8 +138,8 @@ class RecordStore {
     // holds the match's bytes and gets the mark, so the caller sees what was written).
     virtual Failure mark_deleted(const Match& match, RecordBytes record) = 0;
 
-    // Copies the live records into the target (written under temporary names and renamed
-    // into place only when complete). The store's files are only read.
+    // Copies the live records into the target, under partial names, flushed and closed; the
+    // store's files are only read. On a failure nothing is left under the partial names.
     virtual CopyResult copy_live(const CopyTarget& target) = 0;
 };
 

@@ -1,7 +1,5 @@
 #include "common/update_flow.h"
 
-#include <cstring>
-
 #include "common/exit_actions.h"
 #include "common/title_box.h"
 
@@ -9,29 +7,33 @@ namespace md {
 
 namespace {
 
-// Entries of the update bar and of the sub-bars that the flow acts on.
+// Entries of the update bar that the flow acts on.
 enum UpdateChoice : std::uint16_t {
     choose_add = 0,
     choose_change = 1,
     choose_delete = 2,
     choose_return = 3
 };
-enum SubChoice : std::uint16_t { sub_confirm = 0, sub_edit = 1, sub_return = 2 };
-enum DeleteChoice : std::uint16_t { delete_confirm = 0, delete_cancel = 1 };
+// The first two entries of the ADD sub-bar; its last one is RETURN.
+enum SubChoice : std::uint16_t { sub_confirm = 0, sub_edit = 1 };
 
-using KeyBytes = std::array<std::uint8_t, max_entry_size>;
+// What a match's step tells the search.
+enum class Next { go_on, stop_search, failed };
 
 class Flow {
   public:
-    Flow(Console& console, StateRecord& state, RecordIndex& index, const UpdateTables& tables,
+    Flow(Console& console, StateRecord& state, RecordStore& store, const UpdateTables& tables,
          const UpdateForm& form)
-        : c_(console), s_(state), index_(index), t_(tables), f_(form) {}
+        : c_(console), s_(state), store_(store), t_(tables), f_(form) {}
 
     void run();
 
   private:
-    std::string_view message(Message m) const { return t_.messages[static_cast<std::size_t>(m)]; }
+    std::string_view message(Message m) const {
+        return t_.messages[static_cast<std::size_t>(m)];
+    }
     int last_field() const { return static_cast<int>(f_.form.fields.size()) - 1; }
+    static std::uint16_t last_entry(const Bar& bar) { return static_cast<std::uint16_t>(bar.highest); }
 
     void draw_form();
     void blank_form();
@@ -39,8 +41,6 @@ class Flow {
     void edit_form(int start, FieldRules rules);
     void edit_key();
     void title_line(std::string_view text);
-    bool edit_until_confirmed(const Bar& bar, int first_field, FieldRules rules,
-                              std::string_view edit_title);
 
     // Ends the operation and the repetition: the update bar comes back.
     void stop() {
@@ -57,16 +57,15 @@ class Flow {
     }
 
     void add();
-    void change();
-    void remove();
-    // The key prompt of CHANGE and DELETE: edits the key until it is found. False when the
-    // operation is over (empty key, or a failed search or fetch).
-    bool find_record(std::string_view prompt, std::string_view not_found, IndexEntry& entry);
+    // CHANGE and DELETE: the key prompt, then the search with a step for each match.
+    void search(bool changing);
+    Next change_match(const Match& match);
+    Next delete_match(const Match& match);
     void finish();
 
     Console& c_;
     StateRecord& s_;
-    RecordIndex& index_;
+    RecordStore& store_;
     const UpdateTables& t_;
     const UpdateForm& f_;
 };
@@ -99,7 +98,7 @@ void Flow::edit_form(int start, FieldRules rules) {
         f_.edit_form(start, rules);
         return;
     }
-    int first = rules == FieldRules::entry ? 0 : f_.key_field + 1;
+    const int first = rules == FieldRules::entry ? f_.add_start_field : f_.change_start_field;
     md::edit_form(c_, f_.form, *f_.buffer, start, rules, first, last_field());
 }
 
@@ -121,25 +120,18 @@ void Flow::title_line(std::string_view text) {
 }
 
 void Flow::run() {
-    // Ended from outside (a hang-up) in the middle of the flow, the entries collected so far
-    // are still merged, so the records already appended stay reachable.
-    ExitAction merge_on_exit([this] {
-        if (s_.count != 0) index_.merge_index(t_.files);
-    });
+    // Ended from outside (a hang-up) in the middle of the flow, the store's flow is still
+    // ended, so the records already appended stay reachable.
+    ExitAction end_on_exit([this] { store_.end_flow(); });
     s_.count = 0;
     s_.selection = choose_add;
     draw_sub_title_box(c_, t_.texts.program_title, t_.texts.screen_title);
     for (;;) {
         s_.done = false;
         draw_form();
-        if (!index_.measure_index()) {
+        if (auto failed = store_.begin_flow()) {
             s_.selection = choose_return;
-            bar_error(c_, t_.update_bar, choose_return, message(msg_access));
-            break;
-        }
-        if (!index_.buffer_allocated() && !index_.allocate_buffer(t_.buffer_capacity)) {
-            s_.selection = choose_return;
-            bar_error(c_, t_.update_bar, choose_return, message(msg_allocate));
+            bar_error(c_, t_.update_bar, choose_return, message(*failed));
             break;
         }
         s_.bar_key = static_cast<std::uint8_t>(run_bar(c_, t_.update_bar, s_.selection));
@@ -147,10 +139,8 @@ void Flow::run() {
             const std::uint16_t chosen = s_.selection;
             if (chosen == choose_add)
                 add();
-            else if (chosen == choose_change)
-                change();
             else
-                remove();
+                search(chosen == choose_change);
             if (s_.selection != choose_return) s_.selection = chosen;
         }
         if (s_.selection == choose_return) break;
@@ -158,152 +148,231 @@ void Flow::run() {
     finish();
 }
 
-// The form is edited, then the sub-bar decides: EDIT edits again, RETURN drops the form and
-// ends the repetition (false), the first entry confirms it (true).
-bool Flow::edit_until_confirmed(const Bar& bar, int first_field, FieldRules rules,
-                                std::string_view edit_title) {
-    for (;;) {
-        edit_form(first_field, rules);
-        s_.selection = sub_confirm;
-        s_.sub_bar_key = static_cast<std::uint8_t>(run_bar(c_, bar, s_.selection));
-        if (s_.selection == sub_edit) {
-            unhighlight_entry(c_, bar, s_.selection);
-            title_line(edit_title);
-            continue;
-        }
-        if (s_.selection == sub_return) {
-            s_.selection = sub_confirm;
-            stop();
-            return false;
-        }
-        return true;
-    }
-}
-
 void Flow::add() {
-    const std::int32_t position = index_.append_position();
-    if (position == -1) {
+    const AppendSlot slot = store_.next_slot();
+    if (slot.failure) {
         unhighlight_entry(c_, t_.update_bar, s_.selection);
         s_.selection = choose_return;
         stop();
-        bar_error(c_, t_.update_bar, choose_return, message(msg_access));
+        bar_error(c_, t_.update_bar, choose_return, message(*slot.failure));
         return;
     }
-    blank_form();
-    draw_sub_bar(c_, t_.add_bar, t_.texts.add_title);
-    while (edit_until_confirmed(t_.add_bar, 0, FieldRules::entry, t_.texts.add_edit_title)) {
-        KeyBytes key{};
-        if (!f_.form_key(key.data())) {
-            c_.beep();
-            c_.short_message(t_.texts.empty_key);
-            continue;
-        }
-        IndexEntry found;
-        const Lookup lookup = index_.search_index(key.data(), found);
-        if (lookup == Lookup::failed) {
-            fail(t_.add_bar, sub_return, msg_access);
-            stop();
-            return;
-        }
-        if (lookup == Lookup::found || index_.find_in_buffer(key.data()) >= 0) {
-            c_.short_message(t_.texts.duplicate_key);
-            c_.beep();
-            continue;
-        }
-        f_.form_to_record();
-        if (!index_.write_record(f_.record.data())) {
-            fail(t_.add_bar, sub_return, msg_write);
-            stop();
-            return;
-        }
-        index_.add_entry(key.data(), position);
-        if (s_.count >= t_.buffer_capacity) {
-            // The buffer is full: the flow ends and merges; UPDATE again goes on adding.
-            fail(t_.add_bar, sub_return, msg_memory_full);
-            stop();
-        }
-        return;
-    }
-}
-
-bool Flow::find_record(std::string_view prompt, std::string_view not_found, IndexEntry& entry) {
-    blank_form();
-    title_line(prompt);
-    for (;;) {
-        edit_key();
-        KeyBytes key{};
-        if (!f_.form_key(key.data())) {
-            stop();
-            return false;
-        }
-        const Lookup lookup = index_.find_key(key.data(), entry);
-        if (lookup == Lookup::found) break;
-        if (lookup == Lookup::failed) {
-            fail(t_.update_bar, choose_return, msg_access);
-            stop();
-            return false;
-        }
-        c_.short_message(not_found);
-        c_.beep();
-    }
-    // A damaged disk: the entry points past the end of the record file or at another record.
-    if (!index_.fetch_record(entry, f_.record.data())) {
-        fail(t_.update_bar, choose_return, msg_access);
-        return false;
-    }
-    show_record();
-    return true;
-}
-
-void Flow::change() {
-    IndexEntry entry;
-    if (!find_record(t_.texts.change_prompt, t_.texts.change_not_found, entry)) return;
-    draw_sub_bar(c_, t_.change_bar, t_.texts.change_title);
-    if (edit_until_confirmed(t_.change_bar, f_.key_field + 1, FieldRules::change,
-                             t_.texts.change_edit_title)) {
-        f_.form_to_record();
-        // The key field cannot be edited here; the record keeps the key it was found by, so
-        // the index entry keeps pointing at it.
-        const IndexLayout& layout = index_.layout();
-        std::memcpy(f_.record.data() + layout.record_key_offset, entry.key(), layout.key_size);
-        if (auto failed = index_.rewrite_record(f_.record.data(), entry.position(layout)))
-            fail(t_.change_bar, sub_return, *failed);
-    }
-}
-
-void Flow::remove() {
-    IndexEntry entry;
-    if (!find_record(t_.texts.delete_prompt, t_.texts.delete_not_found, entry)) return;
-    draw_sub_bar(c_, t_.delete_bar, t_.texts.delete_title);
-    s_.selection = delete_confirm;
-    s_.sub_bar_key =
-        static_cast<std::uint8_t>(run_bar(c_, t_.delete_bar, s_.selection, f_.delete_bar_key));
-    if (s_.selection == delete_cancel) {
-        s_.selection = delete_confirm;
+    if (slot.full) {
+        // The next number would not fit its digits: nothing is written.
+        c_.error_prompt(t_.texts.store_full);
         stop();
         return;
     }
-    if (auto failed = index_.mark_deleted(entry)) fail(t_.delete_bar, delete_cancel, *failed);
+    blank_form();
+    if (f_.show_number) f_.show_number(slot.number);
+    draw_sub_bar(c_, t_.add_bar, t_.texts.add_title);
+    const std::uint16_t add_return = last_entry(t_.add_bar);
+    int start = f_.add_start_field;
+    for (;;) {
+        edit_form(start, FieldRules::entry);
+        start = f_.add_start_field;
+        s_.selection = sub_confirm;
+        s_.sub_bar_key = static_cast<std::uint8_t>(run_bar(c_, t_.add_bar, s_.selection));
+        if (s_.selection == sub_edit) {
+            unhighlight_entry(c_, t_.add_bar, s_.selection);
+            title_line(t_.texts.add_edit_title);
+            s_.selection = sub_confirm;
+            continue;
+        }
+        if (s_.selection == add_return) {
+            s_.selection = sub_confirm;
+            stop();
+            return;
+        }
+
+        std::optional<Query> query;
+        if (f_.form_query) {
+            query = f_.form_query();
+            if (!query) {
+                c_.beep();
+                c_.short_message(t_.texts.empty_key);
+                start = f_.key_field;
+                continue;
+            }
+        }
+        if (f_.incomplete) {
+            const int field = f_.incomplete();
+            if (field >= 0) {
+                start = field;
+                continue;
+            }
+        }
+        if (query && query->kind == Query::Kind::key) {
+            const auto* key = reinterpret_cast<const std::uint8_t*>(query->key.data());
+            const Lookup lookup = store_.key_in_use({key, query->key.size()});
+            if (lookup == Lookup::failed) {
+                if (t_.duplicate_failure_reedits) {
+                    start = f_.key_field;
+                    continue;
+                }
+                fail(t_.add_bar, add_return, msg_access);
+                stop();
+                return;
+            }
+            if (lookup == Lookup::found) {
+                c_.short_message(t_.texts.duplicate_key);
+                c_.beep();
+                start = f_.key_field;
+                continue;
+            }
+        }
+        f_.form_to_record();
+        if (auto failed = store_.append(f_.record)) {
+            fail(t_.add_bar, add_return, *failed);
+            stop();
+            return;
+        }
+        if (auto full = store_.flow_must_end()) {
+            // The new-entry buffer is full: the flow ends and merges; UPDATE again goes on.
+            fail(t_.add_bar, add_return, *full);
+            stop();
+        }
+        return;
+    }
+}
+
+void Flow::search(bool changing) {
+    blank_form();
+    title_line(changing ? t_.texts.change_prompt : t_.texts.delete_prompt);
+    for (;;) {
+        edit_key();
+        std::optional<Query> query = f_.form_query ? f_.form_query() : std::nullopt;
+        if (!query) {
+            stop();
+            return;
+        }
+        auto cursor = store_.find(*query);
+        bool matched = false;
+        Match match;
+        for (;;) {
+            const Cursor::Step step = cursor->next(match, f_.record);
+            if (step == Cursor::Step::failed) {
+                fail(t_.update_bar, choose_return, cursor->failure());
+                stop();
+                return;
+            }
+            if (step == Cursor::Step::end) break;
+            matched = true;
+            const Next next = changing ? change_match(match) : delete_match(match);
+            if (next == Next::failed) return;
+            if (next == Next::stop_search) break;
+        }
+        // The bar key is still 13 unless a step ended the repetition: the prompt comes again.
+        if (matched || cursor->passed_over_any()) return;
+        if (t_.texts.not_found_waits) {
+            c_.move(24, 0);
+            c_.clear_to_eol();
+            c_.write(changing ? t_.texts.change_not_found : t_.texts.delete_not_found,
+                     attr_reverse);
+            c_.move(24, t_.texts.not_found_cursor_column);
+            c_.beep();
+            c_.read_key();
+            return;
+        }
+        c_.short_message(changing ? t_.texts.change_not_found : t_.texts.delete_not_found);
+        c_.beep();
+    }
+}
+
+Next Flow::change_match(const Match& match) {
+    show_record();
+    draw_sub_bar(c_, t_.change_bar, t_.texts.change_title);
+    int start = f_.change_start_field;
+    for (;;) {
+        edit_form(start, FieldRules::change);
+        start = f_.change_start_field;
+        s_.selection = sub_confirm;
+        s_.sub_bar_key = static_cast<std::uint8_t>(run_bar(c_, t_.change_bar, s_.selection));
+        const SubAction action = t_.change_actions[s_.selection];
+        switch (action) {
+            case SubAction::edit:
+                unhighlight_entry(c_, t_.change_bar, s_.selection);
+                title_line(t_.texts.change_edit_title);
+                s_.selection = sub_confirm;
+                continue;
+            case SubAction::bypass:
+                s_.selection = sub_confirm;
+                stop();
+                return Next::go_on;
+            case SubAction::leave:
+                s_.selection = sub_confirm;
+                stop();
+                return Next::stop_search;
+            case SubAction::confirm:
+            case SubAction::confirm_then_bar:
+                break;
+        }
+        if (f_.incomplete) {
+            const int field = f_.incomplete();
+            if (field >= 0) {
+                start = field;
+                continue;
+            }
+        }
+        f_.form_to_record();
+        if (auto failed = store_.rewrite(match, f_.record)) {
+            fail(t_.change_bar, last_entry(t_.change_bar), *failed);
+            return Next::failed;
+        }
+        if (action == SubAction::confirm_then_bar) {
+            s_.selection = sub_confirm;
+            stop();
+        }
+        return Next::go_on;
+    }
+}
+
+Next Flow::delete_match(const Match& match) {
+    show_record();
+    draw_sub_bar(c_, t_.delete_bar, t_.texts.delete_title);
+    s_.selection = sub_confirm;
+    s_.sub_bar_key =
+        static_cast<std::uint8_t>(run_bar(c_, t_.delete_bar, s_.selection, f_.delete_bar_key));
+    const SubAction action = t_.delete_actions[s_.selection];
+    switch (action) {
+        case SubAction::confirm:
+        case SubAction::confirm_then_bar:
+            if (auto failed = store_.mark_deleted(match, f_.record)) {
+                fail(t_.delete_bar, last_entry(t_.delete_bar), *failed);
+                return Next::failed;
+            }
+            if (action == SubAction::confirm_then_bar) {
+                s_.selection = sub_confirm;
+                stop();
+            }
+            return Next::go_on;
+        case SubAction::bypass:
+        case SubAction::edit:
+            s_.selection = sub_confirm;
+            stop();
+            return Next::go_on;
+        case SubAction::leave:
+            break;
+    }
+    s_.selection = sub_confirm;
+    stop();
+    return Next::stop_search;
 }
 
 void Flow::finish() {
-    if (s_.count != 0) {
-        if (auto failed = index_.merge_index(t_.files)) {
-            // The bar row may still hold a sub-bar; the message goes with the update bar.
-            draw_bar(c_, t_.update_bar);
-            bar_error(c_, t_.update_bar, choose_return, message(*failed));
-        }
+    if (auto failed = store_.end_flow()) {
+        // The bar row may still hold a sub-bar; the message goes with the update bar.
+        draw_bar(c_, t_.update_bar);
+        bar_error(c_, t_.update_bar, choose_return, message(*failed));
     }
-    if (index_.buffer_allocated() && !index_.release_buffer())
-        bar_error(c_, t_.update_bar, choose_return, message(msg_deallocate));
     s_.count = 0;
 }
 
 }  // namespace
 
-void run_update_flow(Console& console, StateRecord& state, RecordIndex& index,
+void run_update_flow(Console& console, StateRecord& state, RecordStore& store,
                      const UpdateTables& tables, const UpdateForm& form) {
-    Flow(console, state, index, tables, form).run();
+    Flow(console, state, store, tables, form).run();
 }
 
 }  // namespace md

@@ -1,54 +1,75 @@
-// The update flow: the sub-screen that adds, changes and deletes records on one screen. ADD
-// takes a new record on a blank form and appends it, CHANGE finds a record by its key and
-// writes the edited form back over it, DELETE finds a record and flags its index entry. Each
-// repeats until the user leaves it. Entries of added records collect in the new-entry buffer
-// and are merged into the index when the flow ends, also after a file error.
+// The update flow: the sub-screen that adds, changes and deletes records on one screen, over
+// any record store. ADD takes a new record on a blank form and appends it, CHANGE finds
+// records by what is typed in the key field and writes each edited form back, DELETE finds
+// records and marks each deleted. Each operation repeats until the user leaves it. The store
+// decides what happens at the flow's start and end (the sorted index measures its index,
+// collects new entries and merges them when the flow ends, also after a file error).
 //
-// A program gives its bars, texts and messages as tables and its form and record through a
-// few callbacks; the inventory, recipe and drink programs share the flow.
+// A program gives its bars, texts, messages, form and record as tables and a few callbacks,
+// and says how its operations repeat and which sub-bars they have.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string_view>
 
 #include "common/bar.h"
 #include "common/console.h"
 #include "common/form.h"
-#include "common/record_index.h"
 #include "common/state.h"
+#include "common/store.h"
 #include "common/tables.h"
 
 namespace md {
 
 struct UpdateTexts {
-    std::string_view program_title;  // title box lines
-    std::string_view screen_title;
-    std::string_view add_title;  // sub-bar titles at (24,0)
-    std::string_view add_edit_title;
-    std::string_view change_title;
-    std::string_view change_edit_title;
-    std::string_view delete_title;
-    std::string_view change_prompt;  // key prompts at (24,0)
-    std::string_view delete_prompt;
-    std::string_view empty_key;  // short messages at (24,50)
-    std::string_view duplicate_key;
-    std::string_view change_not_found;
-    std::string_view delete_not_found;
+    std::string_view program_title{};  // title box lines
+    std::string_view screen_title{};
+    std::string_view add_title{};  // sub-bar titles at (24,0)
+    std::string_view add_edit_title{};
+    std::string_view change_title{};
+    std::string_view change_edit_title{};
+    std::string_view delete_title{};
+    std::string_view change_prompt{};  // key prompts at (24,0)
+    std::string_view delete_prompt{};
+    std::string_view empty_key{};  // short messages at (24,50); empty_key unused without a key
+    std::string_view duplicate_key{};
+    // Not found: a short message at (24,50) after which the key is edited again, or (when
+    // not_found_waits) a prompt at (24,0) that waits for a key before the key prompt comes
+    // back on a blank form.
+    std::string_view change_not_found{};
+    std::string_view delete_not_found{};
+    bool not_found_waits = false;
+    int not_found_cursor_column = 0;  // where the cursor waits on row 24 (not_found_waits)
+    // On row 24 with a beep when the next record's number would no longer fit its digits.
+    std::string_view store_full{};
+};
+
+// What an entry of the CHANGE or DELETE sub-bar does.
+enum class SubAction {
+    confirm,           // write (or delete) and go on with the next match
+    confirm_then_bar,  // the same, but once the search is over the update bar comes back
+    edit,              // edit the form again (CHANGE only)
+    bypass,            // nothing is written; go on with the next match, then the update bar
+    leave,             // nothing is written; the search ends and the update bar comes back
 };
 
 struct UpdateTables {
     Bar update_bar;  // ADD, CHANGE, DELETE, RETURN
     Bar add_bar;     // ADD, EDIT, RETURN
-    Bar change_bar;  // CHANGE, EDIT, RETURN
-    Bar delete_bar;  // DELETE, CANCEL
+    Bar change_bar;  // CHANGE, EDIT, RETURN (or BYPASS, or both)
+    Bar delete_bar;  // DELETE, CANCEL (or BYPASS, RETURN)
+    std::span<const SubAction> change_actions;  // one per change bar entry
+    std::span<const SubAction> delete_actions;  // one per delete bar entry
     UpdateTexts texts;
     MessageTable messages;
-    std::size_t buffer_capacity;  // entries of the new-entry buffer
-    IndexFileNames files;
+    // A failed search for duplicates sends the user back to the key field without a
+    // message (the address book) instead of ending the flow with the access message.
+    bool duplicate_failure_reedits = false;
 };
 
 // The program's form and record. The flow uses the common form (form, buffer) unless a
@@ -56,15 +77,25 @@ struct UpdateTables {
 struct UpdateForm {
     FormTable form;
     FormBuffer* buffer = nullptr;
-    int key_field = 0;
+    int key_field = 0;         // the field CHANGE and DELETE ask for
+    int add_start_field = 0;   // where ADD's editing starts
+    int change_start_field = 1;  // where CHANGE's editing starts (after the key field)
     std::span<std::uint8_t> record;  // the record buffer, written and fetched whole
 
     std::function<void()> reset_record;
     std::function<void()> form_to_record;
     std::function<void()> record_to_form;
-    // Writes the key typed in the form as the key bytes of an index entry; false when the key
-    // field is empty.
-    std::function<bool(std::uint8_t* key)> form_key;
+    // The search that the key typed in the form asks for; nullopt when the key field is
+    // empty. ADD uses the key of a key-type query for its duplicate test (not given for stores
+    // without keys).
+    std::function<std::optional<Query>()> form_query;
+
+    // Optional steps.
+    // ADD: shows the number the new record will get (written into the form before editing).
+    std::function<void(std::uint32_t number)> show_number;
+    // ADD and CHANGE, before storing: the field to go back to when the form is not complete
+    // (the callback shows that field's message), or -1.
+    std::function<int()> incomplete;
 
     // Optional replacements of the common form's steps.
     std::function<void(const Bar& bar)> draw_form;  // labels, empty areas and the main bar
@@ -77,9 +108,9 @@ struct UpdateForm {
     std::function<bool(int key)> delete_bar_key;
 };
 
-// Runs the flow until the user leaves it (or a file error ends it), then merges the index and
-// releases the new-entry buffer.
-void run_update_flow(Console& console, StateRecord& state, RecordIndex& index,
+// Runs the flow until the user leaves it (or a file error ends it), then ends the store's
+// flow (the sorted index merges its new entries).
+void run_update_flow(Console& console, StateRecord& state, RecordStore& store,
                      const UpdateTables& tables, const UpdateForm& form);
 
 }  // namespace md

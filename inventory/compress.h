@@ -3,12 +3,15 @@
 #pragma once
 
 #include "common/compress.h"
+#include "common/record_index.h"
 #include "inventory/program.h"
 
 namespace md::inventory {
 
 extern const CompressTables compress_tables;
 
+// The compress screen over the inventory's open files (their handles in the state record).
+void compress_files(Console& console, StateRecord& state, const IndexFileNames& files);
 void compress_screen(Program& program);
 
 }  // namespace md::inventory

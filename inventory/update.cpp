@@ -1,21 +1,35 @@
 #include "inventory/update.h"
 
+#include "common/indexed_store.h"
 #include "inventory/record.h"
 #include "inventory/tables.h"
 
 namespace md::inventory {
 
-UpdateTables update_tables(const Program& program) {
+namespace {
+
+// CHANGE writes and asks for the next item; DELETE deletes and asks for the next, CANCEL
+// goes back to the update bar.
+constexpr SubAction change_actions[] = {SubAction::confirm, SubAction::edit, SubAction::leave};
+constexpr SubAction delete_actions[] = {SubAction::confirm, SubAction::leave};
+
+}  // namespace
+
+UpdateTables update_tables() {
     return UpdateTables{
         .update_bar = update_bar,
         .add_bar = add_bar,
         .change_bar = change_bar,
         .delete_bar = delete_bar,
+        .change_actions = change_actions,
+        .delete_actions = delete_actions,
         .texts = update_texts,
         .messages = messages,
-        .buffer_capacity = new_entry_capacity,
-        .files = {program.names[record_file], program.names[index_file], program.names[temp_index]},
     };
+}
+
+IndexFileNames index_files(const Program& program) {
+    return {program.names[record_file], program.names[index_file], program.names[temp_index]};
 }
 
 UpdateForm update_form(Program& program) {
@@ -27,15 +41,21 @@ UpdateForm update_form(Program& program) {
     form.reset_record = [&program] { reset_record(program.record); };
     form.form_to_record = [&program] { form_to_record(program.form_buffer, program.record); };
     form.record_to_form = [&program] { record_to_form(program.record, program.form_buffer); };
-    form.form_key = [&program](std::uint8_t* key) { return form_key(program.form_buffer, key); };
+    form.change_start_field = field_item_number + 1;
+    form.form_query = [&program]() -> std::optional<Query> {
+        std::array<std::uint8_t, 4> key{};
+        if (!form_key(program.form_buffer, key.data())) return std::nullopt;
+        return Query{.kind = Query::Kind::key, .key = std::string(key.begin(), key.end())};
+    };
     return form;
 }
 
 void update_inventory(Program& program) {
-    const UpdateTables tables = update_tables(program);
+    const UpdateTables tables = update_tables();
     const UpdateForm form = update_form(program);
     RecordIndex index(index_layout, program.state);
-    run_update_flow(program.console, program.state, index, tables, form);
+    IndexedStore store(index, index_files(program), new_entry_capacity);
+    run_update_flow(program.console, program.state, store, tables, form);
 }
 
 }  // namespace md::inventory

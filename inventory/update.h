@@ -70,9 +70,10 @@ inline constexpr UpdateTexts update_texts{
 // Entries of the new-entry buffer: the 100th ADD of one update flow ends it.
 inline constexpr std::size_t new_entry_capacity = 100;
 
-// The flow's tables with the program's file names, and its view of the program's form and
-// record buffers. Both refer to the program and live no longer than it.
-UpdateTables update_tables(const Program& program);
+// The flow's tables, the names of the files the store merges, and the flow's view of the
+// program's form and record buffers (which refers to the program and lives no longer).
+UpdateTables update_tables();
+IndexFileNames index_files(const Program& program);
 UpdateForm update_form(Program& program);
 
 // UPDATE INVENTORY INFORMATION: runs the update flow on the program's record and form.

@@ -114,7 +114,7 @@ int measure(std::uint64_t n, bool scattered) {
     BenchDevice device({'c', 'a', key::enter});
     Console console(device);
     auto start = Clock::now();
-    run_compress(console, state, inventory::compress_tables);
+    inventory::compress_files(console, state, {"b:inv00.dat", "b:inv00.idx", "b:inv00.tmp"});
     const double compress_s = seconds_since(start);
 
     rusage usage{};

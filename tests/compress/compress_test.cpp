@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/files.h"
+#include "common/indexed_store.h"
 #include "tests/support/scripted.h"
 
 namespace md {
@@ -34,23 +35,25 @@ constexpr auto hot_letters = hot_letter_pairs("CcRr", 1);
 constexpr std::string_view files_exist = "Test files exist on drive ' '; Press <return>: ";
 
 const CompressTables tables{
-    "T E S T   P R O G R A M",
-    "      F I L E   C O M P R E S S      ",
-    Bar{bar_entries, hot_letters, 6, 1, 2, BarKind::main},
-    messages,
-    layout,
-    "Enter drive designation: ",
-    8,
-    5,
-    " :\\tst00.dat",
-    " :\\tst00.idx ",
-    files_exist,
-    27,
-    46,
-    "IN PROGRESS",
-    "COMPLETED",
-    attr_reverse,
-    "Replace old data disk with new data disk",
+    .program_title = "T E S T   P R O G R A M",
+    .screen_title = "      F I L E   C O M P R E S S      ",
+    .bar = Bar{bar_entries, hot_letters, 6, 1, 2, BarKind::main},
+    .messages = messages,
+    .notes = {},
+    .drive_prompt = "Enter drive designation: ",
+    .prompt_row = 8,
+    .prompt_column = 5,
+    .cancel_with_x = false,
+    .target_record_file = " :\\tst00.dat",
+    .target_index_file = " :\\tst00.idx ",
+    .renumber = false,
+    .files_exist = files_exist,
+    .files_exist_letter_column = 27,
+    .files_exist_cursor_column = 46,
+    .in_progress = {"IN PROGRESS", 10, 5},
+    .completed = {"COMPLETED", 10, 10},
+    .completed_attr = attr_reverse,
+    .replace_disk = {"Replace old data disk with new data disk", 12, 10},
 };
 
 std::string record_bytes(std::int32_t key) {
@@ -102,7 +105,14 @@ struct DataFiles {
     std::string read_target(std::string_view name) const { return TempDrives::read(target(name)); }
     void run(std::string_view keys) {
         sc.device.type(keys);
-        run_compress(sc.console, state, tables);
+        RecordIndex index_file(layout, state);
+        IndexedStore store(index_file, {"b:tst00.dat", "b:tst00.idx", "b:tst00.tmp"}, 10);
+        CompressHooks hooks;
+        hooks.close_files = [this] {
+            bool closed = close_after_compress(sc.console, tables, state, state.record_handle);
+            return close_after_compress(sc.console, tables, state, state.index_handle) && closed;
+        };
+        run_compress(sc.console, state, store, tables, hooks);
     }
     const Screen& last_screen() const { return sc.device.snapshots().back(); }
     bool old_files_intact() const {

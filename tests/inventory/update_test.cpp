@@ -1,6 +1,7 @@
 // UPDATE INVENTORY INFORMATION through real key scripts from the main menu: ADD, CHANGE and
 // DELETE with their repetition, the user's key errors, the files byte for byte, and every
 // file failure shown in the bar with the entries collected so far still merged.
+#include "common/indexed_store.h"
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -623,7 +624,7 @@ TEST(UpdateFlowHooks, ProgramFieldLoopAndDeleteBarKeys) {
     Program program(sc.console);
     ASSERT_TRUE(open_data_files(sc.console, program.state, program.names[record_file],
                                 program.names[index_file], messages));
-    const UpdateTables tables = update_tables(program);
+    const UpdateTables tables = update_tables();
     UpdateForm form = update_form(program);
     std::vector<std::pair<int, FieldRules>> loops;
     form.edit_form = [&](int start, FieldRules rules) {
@@ -641,7 +642,8 @@ TEST(UpdateFlowHooks, ProgramFieldLoopAndDeleteBarKeys) {
     sc.device.add({'d', '1', '0', enter, key::pgdn, key::pgup, 'x', 'c'});  // DELETE 10, CANCEL
     sc.device.add({'r'});
     RecordIndex index(index_layout, program.state);
-    run_update_flow(sc.console, program.state, index, tables, form);
+    IndexedStore store(index, index_files(program), new_entry_capacity);
+    run_update_flow(sc.console, program.state, store, tables, form);
     EXPECT_EQ(sc.device.keys_left(), 0u);
     ASSERT_EQ(loops.size(), 2u);
     EXPECT_EQ(loops[0], std::pair(0, FieldRules::entry));

@@ -1,0 +1,91 @@
+#include "common/copy_target.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "common/drives.h"
+
+namespace md {
+
+std::string target_name(std::string_view pattern, char drive) {
+    std::string name(pattern);
+    while (!name.empty() && name.back() == ' ')
+        name.pop_back();
+    if (!name.empty()) name[0] = drive;
+    return name;
+}
+
+std::string partial_name(const std::string& name) {
+    return name + ".part";
+}
+
+bool file_exists(const std::string& name) {
+    Handle h = file_open(name, "r");
+    if (h != 0) {
+        static_cast<void>(file_close(h));  // only looked at; nothing was written
+        return true;
+    }
+    auto resolved = resolve_name(name);
+    if (!resolved || resolved->kind != ResolvedName::Kind::file) return false;
+    std::error_code ec;
+    auto type = std::filesystem::symlink_status(resolved->path, ec).type();
+    return type != std::filesystem::file_type::not_found &&
+           type != std::filesystem::file_type::none;
+}
+
+bool TargetFile::create() {
+    handle_ = file_open(name_, "w");
+    return handle_ != 0;
+}
+
+bool TargetFile::put(const std::uint8_t* bytes, std::size_t size) {
+    if (buffer_.size() + size > copy_stream_bytes && !send()) return false;
+    buffer_.insert(buffer_.end(), bytes, bytes + size);
+    return true;
+}
+
+bool TargetFile::flush() {
+    return send() && file_flush(handle_) == 0;
+}
+
+bool TargetFile::close() {
+    if (handle_ == 0) return true;
+    int result = file_close(handle_);
+    handle_ = 0;
+    closed_ = true;
+    return result == 0;
+}
+
+void TargetFile::discard() {
+    close();
+    if (closed_) static_cast<void>(file_delete(name_));
+}
+
+bool TargetFile::send() {
+    if (buffer_.empty()) return true;
+    bool ok = file_write(buffer_.data(), 1, buffer_.size(), handle_) == buffer_.size();
+    buffer_.clear();
+    return ok;
+}
+
+Failure commit_copy(CopyResult& copy) {
+    for (std::size_t i = 0; i < copy.renames.size(); ++i) {
+        if (file_rename(copy.renames[i].partial, copy.renames[i].real) == 0) continue;
+        for (std::size_t j = 0; j < i; ++j)
+            static_cast<void>(file_delete(copy.renames[j].real));
+        for (std::size_t j = i; j < copy.renames.size(); ++j)
+            static_cast<void>(file_delete(copy.renames[j].partial));
+        copy.renames.clear();
+        return msg_access;
+    }
+    copy.renames.clear();
+    return {};
+}
+
+void discard_copy(CopyResult& copy) {
+    for (const auto& r : copy.renames)
+        static_cast<void>(file_delete(r.partial));
+    copy.renames.clear();
+}
+
+}  // namespace md
