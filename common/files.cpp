@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -18,11 +20,100 @@ namespace md {
 
 namespace {
 
+// Reads asked to be kept (ReadHint::keep): their bytes by offset, in an open-addressing table
+// that is never emptied until the file changes, with a fixed limit on what it holds.
+class KeptReads {
+  public:
+    static constexpr std::size_t byte_limit = 256 * 1024;
+    static constexpr std::size_t size_limit = 64;  // bytes of one kept read
+
+    // The bytes kept at offset when at least want of them are kept, else null.
+    const std::uint8_t* find(std::int64_t offset, std::size_t want) const {
+        if (slots_.empty()) return nullptr;
+        for (std::size_t i = slot_of(offset);; i = (i + 1) & (slots_.size() - 1)) {
+            const Slot& s = slots_[i];
+            if (s.length == 0) return nullptr;
+            if (s.offset == offset) return s.length >= want ? bytes_.data() + s.at : nullptr;
+        }
+    }
+    bool full(std::size_t size) const { return bytes_.size() + size > byte_limit; }
+    void add(std::int64_t offset, const std::uint8_t* data, std::size_t size) {
+        if (size == 0 || size > size_limit || full(size) || find(offset, 1) != nullptr) return;
+        if ((count_ + 1) * 2 > slots_.size()) grow();
+        std::size_t i = slot_of(offset);
+        while (slots_[i].length != 0)
+            i = (i + 1) & (slots_.size() - 1);
+        slots_[i] = Slot{offset, static_cast<std::uint32_t>(bytes_.size()),
+                         static_cast<std::uint32_t>(size)};
+        bytes_.insert(bytes_.end(), data, data + size);
+        ++count_;
+    }
+    void clear() {
+        slots_ = {};
+        bytes_ = {};
+        count_ = 0;
+    }
+
+  private:
+    struct Slot {
+        std::int64_t offset = 0;
+        std::uint32_t at = 0;
+        std::uint32_t length = 0;  // 0: an empty slot
+    };
+    std::size_t slot_of(std::int64_t offset) const {
+        auto h = static_cast<std::uint64_t>(offset) * 0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>(h >> 32) & (slots_.size() - 1);
+    }
+    void grow() {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
+        for (const Slot& s : old) {
+            if (s.length == 0) continue;
+            std::size_t i = slot_of(s.offset);
+            while (slots_[i].length != 0)
+                i = (i + 1) & (slots_.size() - 1);
+            slots_[i] = s;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::vector<std::uint8_t> bytes_;
+    std::size_t count_ = 0;
+};
+
+// Bytes read from the file beyond what was asked, to answer the next reads from memory.
+struct ReadWindow {
+    static constexpr std::size_t ahead_bytes = 128 * 1024;  // read ahead of reads in sequence
+    static constexpr std::size_t nearby_bytes = 2 * 1024;   // either side of a nearby read
+
+    std::vector<std::uint8_t> bytes;
+    std::int64_t start = 0;
+    std::size_t length = 0;
+    bool at_end = false;  // the read that filled it met the end of the file
+
+    void clear() {
+        length = 0;
+        at_end = false;
+    }
+};
+
 struct OpenFile {
     int fd = -1;
     std::string name;                     // as the program gave it, for the fault hook
     std::filesystem::path path;           // for fsync of the directory after a rename
     std::unique_ptr<PrinterJob> printer;  // set for "prn"
+    std::int64_t position = 0;            // where the next read or write without offset goes
+    dev_t device = 0;                     // the file's identity, to find every handle on it
+    ino_t inode = 0;
+    std::int64_t last_end = -1;  // end of the last read, to notice reads in sequence
+    ReadWindow window;
+    KeptReads kept;
+
+    void forget_reads() {
+        window.clear();
+        kept.clear();
+        last_end = -1;
+    }
 };
 
 // The process-wide handle table, as the operating system keeps one; handle n is slot n - 1.
@@ -71,6 +162,129 @@ void sync_directory(const std::filesystem::path& file) {
     }
 }
 
+// The file behind f is about to change: every handle on it forgets what it has read.
+void file_changes(const OpenFile& f) {
+    for (OpenFile& other : table().slots) {
+        if (other.fd >= 0 && other.device == f.device && other.inode == f.inode)
+            other.forget_reads();
+    }
+}
+
+// pread until want bytes or the end of the file; the bytes read, or -1 on failure.
+std::int64_t read_fully(int fd, std::uint8_t* bytes, std::size_t want, std::int64_t at) {
+    std::size_t got = 0;
+    while (got < want) {
+        ssize_t n = ::pread(fd, bytes + got, want - got, static_cast<off_t>(at) + got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return got > 0 ? static_cast<std::int64_t>(got) : -1;
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return static_cast<std::int64_t>(got);
+}
+
+// Fills the window with [from, from + length) of the file. False when the read failed.
+bool fill_window(OpenFile& f, std::int64_t from, std::size_t length) {
+    ReadWindow& w = f.window;
+    if (w.bytes.size() < length) w.bytes.resize(std::max(length, ReadWindow::ahead_bytes));
+    const std::int64_t got = read_fully(f.fd, w.bytes.data(), length, from);
+    if (got < 0) {
+        w.clear();
+        return false;
+    }
+    w.start = from;
+    w.length = static_cast<std::size_t>(got);
+    w.at_end = static_cast<std::size_t>(got) < length;
+    return true;
+}
+
+// Answers a read of want bytes at `at` from the window: the bytes copied (fewer only at the end
+// of the file), or -1 when the window does not hold them.
+std::int64_t from_window(const ReadWindow& w, std::int64_t at, std::uint8_t* bytes,
+                         std::size_t want) {
+    if (w.length == 0 && !w.at_end) return -1;
+    const std::int64_t end = w.start + static_cast<std::int64_t>(w.length);
+    if (at < w.start || at > end) return -1;
+    const auto held = static_cast<std::size_t>(end - at);
+    if (held < want && !w.at_end) return -1;
+    const std::size_t n = std::min(held, want);
+    if (n > 0) std::memcpy(bytes, w.bytes.data() + (at - w.start), n);
+    return static_cast<std::int64_t>(n);
+}
+
+// Reads want bytes at `at` for f, from what it keeps when it can, else from the file: the bytes
+// read (fewer only at the end of the file), or -1 when the read failed.
+std::int64_t read_bytes(OpenFile& f, std::int64_t at, std::uint8_t* bytes, std::size_t want,
+                        ReadHint hint) {
+    if (const std::uint8_t* kept = f.kept.find(at, want)) {
+        std::memcpy(bytes, kept, want);
+        return static_cast<std::int64_t>(want);
+    }
+    std::int64_t got = from_window(f.window, at, bytes, want);
+    if (got < 0) {
+        const bool in_sequence = at == f.last_end;
+        if (hint == ReadHint::keep && want <= KeptReads::size_limit && !f.kept.full(want)) {
+            got = read_fully(f.fd, bytes, want, at);
+            if (got == static_cast<std::int64_t>(want)) f.kept.add(at, bytes, want);
+        } else if (hint == ReadHint::nearby && want <= ReadWindow::nearby_bytes) {
+            const std::int64_t from =
+                std::max<std::int64_t>(0, at - static_cast<std::int64_t>(ReadWindow::nearby_bytes));
+            const auto length =
+                static_cast<std::size_t>(at - from) + want + ReadWindow::nearby_bytes;
+            got = fill_window(f, from, length) ? from_window(f.window, at, bytes, want) : -1;
+        } else if (in_sequence && want < ReadWindow::ahead_bytes / 2) {
+            got = fill_window(f, at, ReadWindow::ahead_bytes)
+                      ? from_window(f.window, at, bytes, want)
+                      : -1;
+        } else {
+            got = read_fully(f.fd, bytes, want, at);
+        }
+    }
+    if (got >= 0) f.last_end = at + got;
+    return got;
+}
+
+// Reads count items at f's position and moves the position past the bytes read.
+std::size_t read_items(OpenFile& f, std::uint8_t* bytes, std::size_t size, std::size_t count,
+                       ReadHint hint) {
+    const std::int64_t got = read_bytes(f, f.position, bytes, size * count, hint);
+    if (got < 0) return 0;
+    f.position += got;
+    return static_cast<std::size_t>(got) / size;
+}
+
+// Writes count items at f's position and moves the position past the bytes written; count, or
+// 0 when not all of them were written.
+std::size_t write_items(OpenFile& f, const std::uint8_t* bytes, std::size_t size,
+                        std::size_t count) {
+    file_changes(f);
+    const std::size_t want = size * count;
+    std::size_t done = 0;
+    while (done < want) {
+        ssize_t n = ::pwrite(f.fd, bytes + done, want - done, static_cast<off_t>(f.position));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return 0;
+        done += static_cast<std::size_t>(n);
+        f.position += n;
+    }
+    return count;
+}
+
+// The position a seek asks for, or -1 when it is before the start of the file.
+std::int64_t seek_target(OpenFile& f, std::int64_t offset, int origin) {
+    std::int64_t base = 0;
+    if (origin == 1) {
+        base = f.position;
+    } else if (origin == 2) {
+        struct stat st {};
+        if (::fstat(f.fd, &st) != 0) return -1;
+        base = st.st_size;
+    } else if (origin != 0) {
+        return -1;
+    }
+    const std::int64_t target = base + offset;
+    return target < 0 ? -1 : target;
+}
 }  // namespace
 
 void set_file_fault_hook(FileFaultHook hook) {
@@ -87,7 +301,10 @@ Handle file_open(std::string_view name, std::string_view mode) {
         if (mode != "w") return 0;
         auto job = std::make_unique<PrinterJob>();
         if (!job->open()) return 0;
-        return take_slot(OpenFile{-1, std::string(name), {}, std::move(job)});
+        OpenFile printer;
+        printer.name = std::string(name);
+        printer.printer = std::move(job);
+        return take_slot(std::move(printer));
     }
 
     // Creating a file on a drive creates the drive's directory; reading creates nothing.
@@ -106,11 +323,16 @@ Handle file_open(std::string_view name, std::string_view mode) {
         ::close(fd);
         return 0;
     }
-    if (mode == "a" && ::lseek(fd, 0, SEEK_END) < 0) {
-        ::close(fd);
-        return 0;
-    }
-    return take_slot(OpenFile{fd, std::string(name), resolved->path, nullptr});
+    OpenFile file;
+    file.fd = fd;
+    file.name = std::string(name);
+    file.path = resolved->path;
+    file.device = st.st_dev;
+    file.inode = st.st_ino;
+    if (mode == "a") file.position = st.st_size;
+    // A truncated file is a changed file for every other handle on it.
+    if (mode == "w") file_changes(file);
+    return take_slot(std::move(file));
 }
 
 int file_close(Handle handle) {
@@ -124,6 +346,8 @@ int file_close(Handle handle) {
     } else {
         result = ::close(f->fd) == 0 ? 0 : -1;
         f->fd = -1;
+        f->forget_reads();
+        f->window.bytes = {};
     }
     return failed ? -1 : result;
 }
@@ -132,45 +356,50 @@ std::size_t file_read(void* buffer, std::size_t size, std::size_t count, Handle 
     OpenFile* f = lookup(handle);
     if (f == nullptr || f->printer || size == 0 || count == 0) return 0;
     if (fault(FileOp::read, f->name)) return 0;
-    std::size_t want = size * count;
-    std::size_t got = 0;
-    auto* bytes = static_cast<char*>(buffer);
-    while (got < want) {
-        ssize_t n = ::read(f->fd, bytes + got, want - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return 0;
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    return got / size;
+    return read_items(*f, static_cast<std::uint8_t*>(buffer), size, count, ReadHint::none);
 }
 
 std::size_t file_write(const void* buffer, std::size_t size, std::size_t count, Handle handle) {
     OpenFile* f = lookup(handle);
     if (f == nullptr || size == 0 || count == 0) return 0;
     if (fault(FileOp::write, f->name)) return 0;
-    std::size_t want = size * count;
-    if (f->printer) return f->printer->write(buffer, want) ? count : 0;
-    std::size_t done = 0;
-    const auto* bytes = static_cast<const char*>(buffer);
-    while (done < want) {
-        ssize_t n = ::write(f->fd, bytes + done, want - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return 0;
-        done += static_cast<std::size_t>(n);
-    }
-    return count;
+    if (f->printer) return f->printer->write(buffer, size * count) ? count : 0;
+    return write_items(*f, static_cast<const std::uint8_t*>(buffer), size, count);
+}
+
+std::int64_t file_read_at(Handle handle, std::int32_t offset, void* buffer, std::size_t size,
+                          std::size_t count, ReadHint hint) {
+    OpenFile* f = lookup(handle);
+    if (f == nullptr || f->printer || offset < 0) return -1;
+    if (fault(FileOp::seek, f->name)) return -1;
+    f->position = offset;
+    if (size == 0 || count == 0) return 0;
+    if (fault(FileOp::read, f->name)) return 0;
+    return static_cast<std::int64_t>(
+        read_items(*f, static_cast<std::uint8_t*>(buffer), size, count, hint));
+}
+
+std::int64_t file_write_at(Handle handle, std::int32_t offset, const void* buffer, std::size_t size,
+                           std::size_t count) {
+    OpenFile* f = lookup(handle);
+    if (f == nullptr || f->printer || offset < 0) return -1;
+    if (fault(FileOp::seek, f->name)) return -1;
+    f->position = offset;
+    if (size == 0 || count == 0) return 0;
+    if (fault(FileOp::write, f->name)) return 0;
+    return static_cast<std::int64_t>(
+        write_items(*f, static_cast<const std::uint8_t*>(buffer), size, count));
 }
 
 std::int32_t file_seek(Handle handle, std::int32_t offset, int origin) {
     OpenFile* f = lookup(handle);
     if (f == nullptr || f->printer) return -1;
     if (fault(FileOp::seek, f->name)) return -1;
-    int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : -1;
-    if (whence < 0) return -1;
-    off_t pos = ::lseek(f->fd, offset, whence);
-    if (pos < 0 || pos > std::numeric_limits<std::int32_t>::max()) return -1;
-    return static_cast<std::int32_t>(pos);
+    const std::int64_t target = seek_target(*f, offset, origin);
+    if (target < 0) return -1;
+    f->position = target;
+    if (target > std::numeric_limits<std::int32_t>::max()) return -1;
+    return static_cast<std::int32_t>(target);
 }
 
 int file_flush(Handle handle) {

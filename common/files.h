@@ -1,6 +1,10 @@
 // The file layer. Handles are small positive numbers and 0 is no file; every operation
 // reports failure only through its result, as the programs expect:
 //   open -> 0, read/write -> fewer items than asked, seek/close/delete/rename/flush -> -1.
+// Every read and write is positioned (pread, pwrite) at a position the layer keeps itself, so
+// a seek costs no system call. What a handle has read may be kept in memory (read-ahead, the
+// reads asked to be kept); any write through this layer to the same file, and closing the
+// handle, drops it. The programs own their files alone, so nothing else changes them meanwhile.
 // Names are resolved through the drive mapping (see drives.h): "b:inv00.dat" is inv00.dat in
 // the directory of drive b, a name without a drive lives in the current directory, and "prn"
 // opened with mode "w" is the printer.
@@ -23,6 +27,26 @@ int file_close(Handle handle);
 std::size_t file_read(void* buffer, std::size_t size, std::size_t count, Handle handle);
 // count on success, 0 on failure.
 std::size_t file_write(const void* buffer, std::size_t size, std::size_t count, Handle handle);
+// How a positioned read is likely to be followed, so that the file layer can answer the next
+// reads from memory. Reads that follow one another in the file are read ahead in large blocks
+// whatever the hint.
+enum class ReadHint {
+    none,    // nothing known
+    keep,    // the same small read will be asked again (the first probes of a binary search)
+    nearby,  // the next reads lie within 2 KiB of this one (the last probes of a search)
+};
+
+// Reads count items of size bytes at offset, as a seek to offset and a read would, and leaves
+// the position after the bytes read; the bytes come from one system call, or from memory. It
+// passes the fault hook as a seek and then as a read. Whole items read (0 at the end of the
+// file and on a failed read), or -1 when the offset cannot be reached.
+std::int64_t file_read_at(Handle handle, std::int32_t offset, void* buffer, std::size_t size,
+                          std::size_t count, ReadHint hint = ReadHint::none);
+// Writes count items of size bytes at offset, as a seek and a write would, in one system call.
+// It passes the fault hook as a seek and then as a write. count on success, 0 on a failed
+// write, -1 when the offset cannot be reached.
+std::int64_t file_write_at(Handle handle, std::int32_t offset, const void* buffer, std::size_t size,
+                           std::size_t count);
 // origin 0 = from the start, 1 = from the current position, 2 = from the end. Returns the new
 // position, or -1 when it fails or does not fit in 32 bits.
 std::int32_t file_seek(Handle handle, std::int32_t offset, int origin);

@@ -24,7 +24,12 @@ void put_int32(std::uint8_t* p, std::int32_t value) {
 }
 
 // Bytes moved per read or write while the merge and the scan stream the index.
-constexpr std::size_t stream_bytes = 64 * 1024;
+constexpr std::size_t stream_bytes = 256 * 1024;
+
+// A search range wider than this is one of the first few, whose probes every search of the
+// index repeats: the file layer is asked to keep those entries. Within it, the block around
+// the probe is read once and the last probes are answered from it.
+constexpr std::int32_t nearby_range = 2 * 1024;
 
 // Writes entries to a file through a fixed buffer; remembers the first failure.
 class EntryWriter {
@@ -34,10 +39,18 @@ class EntryWriter {
           entry_size_(entry_size),
           buffer_(stream_bytes / entry_size * entry_size) {}
 
-    void put(const IndexEntry& entry) {
-        if (used_ + entry_size_ > buffer_.size()) flush();
-        std::memcpy(buffer_.data() + used_, entry.bytes.data(), entry_size_);
-        used_ += entry_size_;
+    void put(const IndexEntry& entry) { put_run(entry.bytes.data(), 1); }
+    // Entries that lie back to back.
+    void put_run(const std::uint8_t* entries, std::size_t count) {
+        const std::size_t bytes = count * entry_size_;
+        if (used_ + bytes > buffer_.size()) flush();
+        if (bytes > buffer_.size()) {
+            if (!failed_ && file_write(entries, entry_size_, count, handle_) != count)
+                failed_ = true;
+            return;
+        }
+        std::memcpy(buffer_.data() + used_, entries, bytes);
+        used_ += bytes;
     }
     bool flush() {
         if (used_ > 0 && !failed_) {
@@ -85,12 +98,10 @@ bool RecordIndex::measure_index() {
 }
 
 bool RecordIndex::read_entry_at(std::int32_t offset, IndexEntry& entry) {
-    state_.status = file_seek(state_.index_handle, offset, 0);
-    if (state_.status == -1) return false;
     entry.bytes.fill(0);
     state_.status = static_cast<std::int32_t>(
-        file_read(entry.bytes.data(), layout_.entry_size, 1, state_.index_handle));
-    return true;
+        file_read_at(state_.index_handle, offset, entry.bytes.data(), layout_.entry_size, 1));
+    return state_.status != -1;
 }
 
 Lookup RecordIndex::search_index(const std::uint8_t* key, IndexEntry& entry) {
@@ -100,7 +111,11 @@ Lookup RecordIndex::search_index(const std::uint8_t* key, IndexEntry& entry) {
     for (;;) {
         // The probe is the middle entry of [lo, hi); a probe that repeats a bound ends it.
         std::int32_t probe = ((hi / e - lo / e) / 2 + lo / e) * e;
-        if (!read_entry_at(probe, entry)) return Lookup::failed;
+        const ReadHint hint = hi - lo > nearby_range ? ReadHint::keep : ReadHint::nearby;
+        entry.bytes.fill(0);
+        state_.status = static_cast<std::int32_t>(file_read_at(
+            state_.index_handle, probe, entry.bytes.data(), layout_.entry_size, 1, hint));
+        if (state_.status == -1) return Lookup::failed;
         if (state_.status == 0) {
             // Nothing read: the end of the index, or a read that failed where the index holds
             // a whole entry. The latter must not pass for "not found".
@@ -160,18 +175,18 @@ bool RecordIndex::write_record(const std::uint8_t* record) {
 
 std::optional<Message> RecordIndex::rewrite_record(const std::uint8_t* record,
                                                    std::int32_t position) {
-    state_.status = file_seek(state_.record_handle, position, 0);
+    state_.status = static_cast<std::int32_t>(
+        file_write_at(state_.record_handle, position, record, layout_.record_size, 1));
     if (state_.status == -1) return msg_access;
-    if (!write_record(record)) return msg_write;
+    if (state_.status != 1) return msg_write;
     return std::nullopt;
 }
 
 bool RecordIndex::fetch_record(const IndexEntry& entry, std::uint8_t* record) {
-    std::int32_t position = entry.position(layout_);
-    state_.status = position < 0 ? -1 : file_seek(state_.record_handle, position, 0);
-    if (state_.status == -1) return false;
-    state_.status =
-        static_cast<std::int32_t>(file_read(record, layout_.record_size, 1, state_.record_handle));
+    // Records fetched in file order (ALL over records stored in key order) are read ahead by
+    // the file layer.
+    state_.status = static_cast<std::int32_t>(file_read_at(
+        state_.record_handle, entry.position(layout_), record, layout_.record_size, 1));
     if (state_.status != 1) return false;
     return std::memcmp(record + layout_.record_key_offset, entry.key(), layout_.key_size) == 0;
 }
@@ -183,10 +198,9 @@ std::optional<Message> RecordIndex::mark_deleted(const IndexEntry& entry) {
     }
     IndexEntry deleted = entry;
     deleted.set_flag(layout_, flag_deleted);
-    state_.status = file_seek(state_.index_handle, state_.probe_position, 0);
+    state_.status = static_cast<std::int32_t>(file_write_at(
+        state_.index_handle, state_.probe_position, deleted.bytes.data(), layout_.entry_size, 1));
     if (state_.status == -1) return msg_access;
-    state_.status = static_cast<std::int32_t>(
-        file_write(deleted.bytes.data(), layout_.entry_size, 1, state_.index_handle));
     if (state_.status != 1) return msg_write;
     return std::nullopt;
 }
@@ -245,42 +259,50 @@ std::optional<Message> RecordIndex::merge_index(const IndexFileNames& names) {
                          return a.flag(layout_) < b.flag(layout_);
                      });
 
-    // The old index is streamed through a fixed buffer, so memory does not grow with it.
+    // The old index is streamed through a fixed buffer, so memory does not grow with it. The
+    // old entries that go before the next new one are found by a binary search of the chunk
+    // and copied as one run.
     const std::size_t e = layout_.entry_size;
     std::vector<std::uint8_t> old_chunk(stream_bytes / e * e);
     std::size_t old_items = 0;
     std::size_t old_next = 0;
     std::size_t old_read = 0;
-    IndexEntry old_entry;
-    auto read_old = [&]() {
-        if (old_next == old_items) {
-            old_items = file_read(old_chunk.data(), e, old_chunk.size() / e, state_.index_handle);
-            old_next = 0;
-            if (old_items == 0) return false;
-        }
-        std::memcpy(old_entry.bytes.data(), old_chunk.data() + old_next * e, e);
-        ++old_next;
-        ++old_read;
-        return true;
+    auto refill = [&]() {
+        old_items = file_read(old_chunk.data(), e, old_chunk.size() / e, state_.index_handle);
+        old_next = 0;
+        old_read += old_items;
+        return old_items > 0;
     };
+    auto old_key = [&](std::size_t i) { return old_chunk.data() + i * e; };
 
     EntryWriter out(temp, e);
     std::size_t next_new = 0;
-    bool have_old = read_old();
+    bool have_old = refill();
     while (next_new < count && have_old) {
-        // With equal keys the new entry goes first.
-        if (layout_.compare(buffer_[next_new].key(), old_entry.key()) <= 0) {
-            out.put(buffer_[next_new++]);
+        // With equal keys the new entry goes first: the run holds the old keys below it.
+        const std::uint8_t* key = buffer_[next_new].key();
+        std::size_t lo = old_next;
+        std::size_t hi = old_items;
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (layout_.compare(old_key(mid), key) < 0)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        out.put_run(old_key(old_next), lo - old_next);
+        old_next = lo;
+        if (old_next == old_items) {
+            have_old = refill();
         } else {
-            out.put(old_entry);
-            have_old = read_old();
+            out.put(buffer_[next_new++]);
         }
     }
     while (next_new < count)
         out.put(buffer_[next_new++]);
     while (have_old) {
-        out.put(old_entry);
-        have_old = read_old();
+        out.put_run(old_key(old_next), old_items - old_next);
+        have_old = refill();
     }
     // An old index cut short by a failed read would lose every entry after it.
     if (old_read < static_cast<std::size_t>(old_size) / e) return fail(msg_access);

@@ -232,7 +232,7 @@ TEST(RecordIndex, NoFailedStepOfTheMergeLosesTheOldIndex) {
 TEST(RecordIndex, MergeStopsWhenTheOldIndexCannotBeReadToItsEnd) {
     // More entries than one read of the merge takes; the second read fails.
     std::string old;
-    for (int k = 0; k < 10000; ++k)
+    for (int k = 0; k < 40000; ++k)
         old += entry_bytes(2 * k, flag_live, 12 * k);
     Files f(old);
     ASSERT_TRUE(f.index.allocate_buffer(100));
@@ -291,7 +291,7 @@ TEST(RecordIndex, ScanGivesLiveEntriesInOrder) {
 TEST(RecordIndex, ScanToldCutShortByAFailedRead) {
     // More entries than one read of the scan takes; the second read fails.
     std::string contents;
-    for (int k = 0; k < 10000; ++k)
+    for (int k = 0; k < 40000; ++k)
         contents += entry_bytes(k, flag_live, 12 * k);
     Files f(contents);
     ASSERT_TRUE(f.index.start_scan());
@@ -305,7 +305,7 @@ TEST(RecordIndex, ScanToldCutShortByAFailedRead) {
         ++live;
     set_file_fault_hook(nullptr);
     EXPECT_GT(live, 0);
-    EXPECT_LT(live, 10000);
+    EXPECT_LT(live, 40000);
     EXPECT_TRUE(f.index.scan_cut_short());
 }
 
