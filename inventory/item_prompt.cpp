@@ -1,5 +1,6 @@
 #include "inventory/item_prompt.h"
 
+#include "common/bytes.h"
 #include "inventory/record.h"
 
 namespace md::inventory {
@@ -9,9 +10,7 @@ constexpr std::string_view not_found_text = "Item number not found-reenter";
 }  // namespace
 
 bool means_all(const FormBuffer& buffer) {
-    std::string_view t = buffer.text(field_item_number, 3);
-    auto is = [](char c, char upper) { return c == upper || c == upper + ('a' - 'A'); };
-    return is(t[0], 'A') && is(t[1], 'L') && is(t[2], 'L');
+    return md::means_all(buffer.text(field_item_number, 3));
 }
 
 ItemAnswer ask_item_number(Program& p, RecordIndex& index, std::string_view prompt,

@@ -3,9 +3,11 @@
 #include "common/bar.h"
 #include "common/record_index.h"
 #include "common/title_box.h"
-#include "inventory/item_prompt.h"
+#include "common/indexed_store.h"
+#include "common/view_loop.h"
 #include "inventory/record.h"
 #include "inventory/tables.h"
+#include "inventory/update.h"
 
 namespace md::inventory {
 
@@ -32,6 +34,7 @@ constexpr std::string_view continue_text = "Press <return> to continue";
 struct Review {
     Program& p;
     RecordIndex index{index_layout, p.state};
+    IndexedStore store{index, index_files(p), new_entry_capacity};
 
     void fail(Message message) {
         unhighlight_entry(p.console, review_bar, p.state.selection);
@@ -39,50 +42,43 @@ struct Review {
         bar_error(p.console, review_bar, p.state.selection, messages[message]);
     }
 
-    // Shows the entry's item and waits for a key; Esc ends the review.
-    void show_item(const IndexEntry& entry) {
-        if (!index.fetch_record(entry, p.record.data())) {
-            fail(msg_access);
-            return;
-        }
+    // Shows the fetched item and waits for a key; false on Esc, which ends the review.
+    bool show_item() {
         record_to_form(p.record, p.form_buffer);
         show_record(p.console, form, p.form_buffer);
         p.console.move(24, 0);
         p.console.clear_to_eol();
         p.console.write_at(24, 0, continue_text, attr_reverse);
         p.console.move(form_fields[0].row, form_fields[0].input_column);
-        if (p.console.read_key() == key::esc) p.state.selection = return_entry;
-    }
-
-    void show_all() {
-        if (!index.start_scan()) {
-            fail(msg_access);
-            return;
-        }
-        IndexEntry entry;
-        while (p.state.selection != return_entry && index.next_live(entry))
-            show_item(entry);
-        // A read that failed before the end must not pass for the last item.
-        if (p.state.selection != return_entry && index.scan_cut_short()) fail(msg_access);
+        if (p.console.read_key() != key::esc) return true;
+        p.state.selection = return_entry;
+        return false;
     }
 
     // One item number (or ALL) asked for and shown. The bar key stays 13 after one item, so
     // the prompt comes back at once.
     void prompt() {
-        IndexEntry entry;
-        switch (ask_item_number(p, index, review_prompt_text, false, entry)) {
-            case ItemAnswer::found:
-                show_item(entry);
-                return;
-            case ItemAnswer::failed:
-                fail(msg_access);
-                return;
-            case ItemAnswer::all:
-                show_all();
-                break;
-            case ItemAnswer::none:
-                break;
+        ViewForm view{.form = form,
+                      .buffer = &p.form_buffer,
+                      .key_field = field_item_number,
+                      .reset_record = [this] { reset_record(p.record); },
+                      .form_query = update_form(p).form_query,
+                      .blank_form = {}};
+        const ViewPrompt ask{.prompt = review_prompt_text,
+                             .not_found = "Item number not found-reenter",
+                             .clear_message = false,
+                             .check_key = true};
+        ViewSearch search = ask_for_matches(p.console, store, view, ask, p.record);
+        if (search.answer == ViewAnswer::failed) {
+            fail(search.failure);
+            return;
         }
+        if (walk_matches(search, p.record, [this](const Match&) { return show_item(); }) ==
+            WalkEnd::failed) {
+            fail(search.failure);
+            return;
+        }
+        if (search.answer == ViewAnswer::found && !search.all) return;
         p.state.bar_key = 0;
         p.state.done = true;
     }
