@@ -1,60 +1,33 @@
 #include "common/shell.h"
 
+#include "common/menu_loop.h"
 #include "common/settings.h"
 #include "common/title_box.h"
 
 namespace md {
 
-namespace {
-
-void write_entry(Console& console, const MenuEntry& entry, std::uint8_t attr) {
-    console.write_at(entry.row, entry.column, entry.text, attr);
-    console.move(entry.row, entry.column);
-}
-
-}  // namespace
-
 void run_main_menu(Console& console, const ShellTables& tables, const ShellHooks& hooks,
                    std::uint16_t& selected) {
-    const auto last = static_cast<std::uint16_t>(tables.menu.size() - 1);
-    if (selected > last) selected = 0;
+    const MenuLoop menu{tables.menu, tables.hot_letters};
+    const auto last = static_cast<int>(tables.menu.size() - 1);
+    int chosen = selected > last ? 0 : selected;
     for (;;) {
         if (hooks.draw_title)
             hooks.draw_title(console);
+        else if (tables.title != nullptr)
+            draw_title_screen(console, *tables.title);
         else
             draw_main_title_box(console, tables.version, tables.program_title);
-        for (const auto& entry : tables.menu)
-            console.write_at(entry.row, entry.column, entry.text, attr_normal);
-        write_entry(console, tables.menu[selected], attr_reverse);
+        draw_menu_entries(console, menu, chosen);
+        choose_menu_entry(console, menu, chosen);
+        selected = static_cast<std::uint16_t>(chosen);
 
-        for (bool chosen = false; !chosen;) {
-            int k = console.read_key();
-            int hot = hot_letter_index(tables.hot_letters, k);
-            if (hot >= 0) {
-                write_entry(console, tables.menu[selected], attr_normal);
-                selected = static_cast<std::uint16_t>(hot);
-                write_entry(console, tables.menu[selected], attr_reverse);
-                chosen = true;
-            } else if (k == key::down || k == key::up) {
-                write_entry(console, tables.menu[selected], attr_normal);
-                if (k == key::down)
-                    selected = selected == last ? 0 : static_cast<std::uint16_t>(selected + 1);
-                else
-                    selected = selected == 0 ? last : static_cast<std::uint16_t>(selected - 1);
-                write_entry(console, tables.menu[selected], attr_reverse);
-            } else if (k == key::enter) {
-                chosen = true;
-            } else {
-                console.beep();
-            }
-        }
-
-        if (selected == last) {
+        if (chosen == last) {
             if (hooks.close_files) hooks.close_files();
             return;
         }
         if (hooks.open_files && !hooks.open_files()) return;
-        hooks.run_entry(selected);
+        hooks.run_entry(chosen);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "common/console.h"
 #include "common/state.h"
 #include "common/tables.h"
+#include "common/title_box.h"
 
 namespace md {
 
@@ -20,11 +21,15 @@ struct ShellTables {
     std::string_view program_title;
     std::span<const MenuEntry> menu;  // the last entry is RETURN TO MAIN MENU
     std::span<const HotLetter> hot_letters;
+    // The main menu's title screen; the common one (version and program title above) when
+    // not given.
+    const TitleScreen* title = nullptr;
 };
 
 // What a program plugs into the shell.
 struct ShellHooks {
-    // Draws the title box of the main menu screen; the common box when not set.
+    // Draws the title box of the main menu screen, when the program draws more than a title
+    // screen of its tables holds.
     std::function<void(Console&)> draw_title;
     // Makes sure the data files are open; false when they cannot be and the program must end.
     std::function<bool()> open_files;

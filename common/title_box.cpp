@@ -27,20 +27,26 @@ void draw_title_box(Console& console, const TitleBox& box) {
     console.put(box_bottom_left);
 }
 
+void draw_title_screen(Console& console, const TitleScreen& title) {
+    console.clear_screen();
+    if (!title.version.text.empty())
+        console.write_at(title.version.row, title.version.column, title.version.text, attr_normal);
+    std::array<PlacedText, 3> lines{};
+    std::size_t n = 0;
+    for (const auto& line : title.lines)
+        if (!line.text.empty()) lines[n++] = line;
+    draw_title_box(console, TitleBox{title.top, title.bottom, title.left, title.right,
+                                     std::span<const PlacedText>(lines.data(), n)});
+}
+
 void draw_main_title_box(Console& console, std::string_view version,
                          std::string_view program_title) {
-    console.clear_screen();
-    console.write_at(0, 65, version, attr_normal);
-    const PlacedText lines[] = {{suite_title, 3, 22}, {program_title, 4, 22}};
-    draw_title_box(console, TitleBox{2, 5, 14, 67, lines});
+    draw_title_screen(console, main_title_screen(version, program_title));
 }
 
 void draw_sub_title_box(Console& console, std::string_view program_title,
                         std::string_view screen_title) {
-    console.clear_screen();
-    const PlacedText lines[] = {
-        {suite_title, 2, 22}, {program_title, 3, 22}, {screen_title, 4, 22}};
-    draw_title_box(console, TitleBox{1, 5, 14, 67, lines});
+    draw_title_screen(console, sub_title_screen(program_title, screen_title));
 }
 
 }  // namespace md

@@ -1,5 +1,6 @@
 #include "menu/program.h"
 
+#include "common/menu_loop.h"
 #include "menu/screens.h"
 #include "menu/tables.h"
 #include "menu/window.h"
@@ -7,8 +8,6 @@
 namespace md::menu {
 
 namespace {
-
-constexpr int entry_count = static_cast<int>(entries.size());
 
 // Writes an entry's text through the screen window in the given attribute.
 void write_entry(Screen& screen, MenuState& state, int index, std::uint8_t attr) {
@@ -28,13 +27,15 @@ void place_on_entry(Console& console, int index) {
     console.move(entry.row, entry.column);
 }
 
-// Moves the highlight from the current entry to another one and puts the cursor on it.
-void highlight(Console& console, MenuState& state, int index) {
-    write_entry(console.screen(), state, state.highlighted, state.attrs.normal);
-    state.highlighted = index;
-    write_entry(console.screen(), state, index, state.attrs.highlight);
-    place_on_entry(console, index);
-}
+// The menu loop over the entry table, writing through the screen window.
+struct SelectionMenu {
+    MenuState& state;
+    MenuLoop loop{entry_places, entry_keys, state.attrs.normal, state.attrs.highlight};
+    EntryWriter write = [this](Console& console, int index, std::uint8_t attr) {
+        write_entry(console.screen(), state, index, attr);
+        place_on_entry(console, index);
+    };
+};
 
 // Draws the whole menu screen once and keeps it in the save buffer.
 void draw_menu(Console& console, MenuState& state) {
@@ -53,30 +54,9 @@ void draw_menu(Console& console, MenuState& state) {
     w.cursor_col = menu_title_col;
     window_place_cursor(screen, w);
     window_write(screen, w, menu_title);
-    for (int i = 0; i < entry_count; ++i)
-        write_entry(screen, state, i, state.attrs.normal);
-    write_entry(screen, state, state.highlighted, state.attrs.highlight);
+    const SelectionMenu menu{state};
+    draw_menu_entries(console, menu.loop, state.highlighted, menu.write);
     window_save(screen, state.screen_window, state.save_buffer);
-}
-
-// Reads keys until an entry is chosen, moving the highlight on the way.
-void choose_entry(Console& console, MenuState& state) {
-    for (;;) {
-        const int k = console.read_key();
-        if (int picked = entry_for_key(k); picked >= 0) {
-            highlight(console, state, picked);
-            return;
-        }
-        if (k == key::down) {
-            highlight(console, state, (state.highlighted + 1) % entry_count);
-        } else if (k == key::up) {
-            highlight(console, state, (state.highlighted + entry_count - 1) % entry_count);
-        } else if (k == key::enter) {
-            return;
-        } else {
-            console.beep();
-        }
-    }
 }
 
 // Runs the entry's program with the terminal handed over; a program that cannot be started
@@ -112,7 +92,8 @@ void run_main_menu(Console& console, Launcher& launcher, MenuState& state) {
         window_restore(console.screen(), state.screen_window, state.save_buffer);
         console.show_cursor();
         place_on_entry(console, state.highlighted);
-        choose_entry(console, state);
+        const SelectionMenu menu{state};
+        choose_menu_entry(console, menu.loop, state.highlighted, menu.write);
         // Saved again so that the new highlight is what comes back after the action.
         window_save(console.screen(), state.screen_window, state.save_buffer);
         const Entry& entry = entries[static_cast<std::size_t>(state.highlighted)];

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/tables.h"
 #include "menu/window.h"
 
 namespace md::menu {
@@ -63,12 +64,19 @@ inline constexpr std::array<Entry, 8> entries{{
     {"8 - EXIT MERIDALE", 20, 30, '8', Action::exit, {}, {}},
 }};
 
-// The entry a selection key picks, or -1.
-constexpr int entry_for_key(int key) {
+// The entries' places and selection keys, for the menu loop.
+inline constexpr auto entry_places = [] {
+    std::array<md::MenuEntry, entries.size()> out{};
     for (std::size_t i = 0; i < entries.size(); ++i)
-        if (static_cast<unsigned char>(entries[i].key) == key) return static_cast<int>(i);
-    return -1;
-}
+        out[i] = {entries[i].text, entries[i].row, entries[i].column};
+    return out;
+}();
+inline constexpr auto entry_keys = [] {
+    std::array<md::HotLetter, entries.size()> out{};
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        out[i] = {entries[i].key, static_cast<int>(i)};
+    return out;
+}();
 
 inline constexpr std::string_view trademark = "TM";
 inline constexpr int trademark_row = 5, trademark_col = 70;
