@@ -226,11 +226,17 @@ void edit_field(Console& console, const Field& field, FieldSlot slot, const Edit
     if (insert) clear_indicator(console);
 }
 
-bool check_field(Console& console, const Field& field, FieldSlot slot) {
+bool check_field(Console& console, const Field& field, FieldSlot slot, const FormBuffer* buffer) {
     console.move(24, 50);
     console.clear_to_eol();
-    if (field.check == nullptr) return true;
-    std::string_view message = field.check(slot);
+    std::string_view message;
+    if (field.check != nullptr) message = field.check(slot);
+    if (message.empty() && field.context_check != nullptr) {
+        CheckContext context{console, field, slot, buffer};
+        message = field.context_check(context);
+        // The check may have written elsewhere; the message goes at (24,50) all the same.
+        console.move(24, 50);
+    }
     if (message.empty()) return true;
     slot.exit_key = exit_rejected;
     console.write(message, attr_reverse);
@@ -349,7 +355,7 @@ void edit_form(Console& console, const FormTable& form, FormBuffer& buffer, int 
         FieldSlot slot = buffer.slot(static_cast<std::size_t>(f));
         console.move(field.row, field.input_column);
         edit_field(console, field, slot);
-        check_field(console, field, slot);
+        check_field(console, field, slot, &buffer);
         f = next_field(rules, slot.exit_key, f, first, last);
     }
 }

@@ -45,6 +45,20 @@ std::uint16_t used_length(std::string_view text);
 // passes.
 using FieldCheck = std::string_view (*)(FieldSlot& slot);
 
+class FormBuffer;
+struct Field;
+
+// What a check that works on the screen gets: it may rewrite its field and redraw it, write
+// beside it (the transaction TYPE check writes the type word and unit), and read the other
+// fields of the form (buffer is null when the field is edited outside a form loop).
+struct CheckContext {
+    Console& console;
+    const Field& field;
+    FieldSlot& slot;
+    const FormBuffer* buffer;
+};
+using ContextCheck = std::string_view (*)(CheckContext& context);
+
 struct Field {
     std::string_view label;  // ends in "[" so the bracket stands just before the input area
     int row;
@@ -52,6 +66,8 @@ struct Field {
     int input_column;  // first input position
     int length;        // input positions; "]" stands at input_column + length
     FieldCheck check = nullptr;
+    // Runs after check (when both are given) with the screen and the form at hand.
+    ContextCheck context_check = nullptr;
 };
 
 // How labels are drawn. A bracket label is followed by the input area, cleared to the end of
@@ -124,10 +140,12 @@ struct EditOptions {
 void edit_field(Console& console, const Field& field, FieldSlot slot,
                 const EditOptions& options = {});
 
-// Clears row 24 from column 50 and runs the field's check. A rejected text keeps its
+// Clears row 24 from column 50 and runs the field's checks. A rejected text keeps its
 // characters, gets exit key 255, and its message is shown at (24,50) in reverse with a beep.
-// True when the field passes (fields without a check always pass).
-bool check_field(Console& console, const Field& field, FieldSlot slot);
+// True when the field passes (fields without a check always pass). buffer is the form the
+// field belongs to, for checks that look at other fields.
+bool check_field(Console& console, const Field& field, FieldSlot slot,
+                 const FormBuffer* buffer = nullptr);
 
 // The checks every program shares, and their messages.
 inline constexpr std::string_view date_message = "Enter date - mm/dd/yy";

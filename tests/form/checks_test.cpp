@@ -197,6 +197,45 @@ TEST(FormLoop, ChangeRulesStartAtTheSecondFieldAndNeverReachTheKey) {
     EXPECT_EQ(buffer.text(0, 6), "42    ");
 }
 
+// A check with the screen and the form at hand: it reads another field, writes beside its
+// own and rewrites it, as the transaction TYPE and dollar checks do.
+std::string_view kind_check(CheckContext& ctx) {
+    const bool known = ctx.slot.used_text() == "1" || ctx.slot.used_text() == "2";
+    ctx.console.write_at(ctx.field.row, 30, known ? "GAS  " : "     ");
+    if (!known) return "Enter transaction type";
+    // The form's first field decides the rewrite: a seen buffer proves the loop passed it.
+    if (ctx.buffer != nullptr && ctx.buffer->used(0) != 0) ctx.slot.text[0] = 'X';
+    return {};
+}
+
+constexpr Field context_fields[] = {
+    {"KEY [", 9, 0, 5, 4},
+    {"KIND [", 10, 0, 6, 1, nullptr, kind_check},
+};
+constexpr FormTable context_form{context_fields};
+
+TEST(FormLoop, ContextCheckWritesBesideItsFieldAndSeesTheForm) {
+    ScriptedConsole sc;
+    FormBuffer buffer{2, 10};
+    draw_form(sc.console, context_form, small_bar);
+    sc.device.type("7");
+    sc.device.add({key::enter});
+    sc.device.type("91");  // each fills the one-place field and leaves it
+    edit_form(sc.console, context_form, buffer, 0, FieldRules::entry, 0, 1);
+    EXPECT_EQ(sc.device.keys_left(), 0u);
+    const auto& snaps = sc.device.snapshots();
+    // After "9": rejected with the message, the word blanked, the cursor back in the field.
+    const Screen& rejected = snaps[3];
+    EXPECT_EQ(rejected.text(10, 30, 5), "     ");
+    EXPECT_EQ(rejected.text(24, 50, 22), "Enter transaction type");
+    EXPECT_EQ(rejected.at(24, 50).attr, attr_reverse);
+    EXPECT_EQ(rejected.row(), 10);
+    EXPECT_EQ(rejected.col(), 6);
+    EXPECT_EQ(sc.screen().text(10, 30, 5), "GAS  ");
+    EXPECT_EQ(sc.screen().text(24, 50, 22), std::string(22, ' '));
+    EXPECT_EQ(buffer.text(1, 1), "X");
+}
+
 TEST(FormDrawing, LabelsBracketsAndBar) {
     ScriptedConsole sc;
     sc.console.write_at(10, 20, "stale text");
