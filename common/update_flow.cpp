@@ -125,7 +125,10 @@ void Flow::run() {
     ExitAction end_on_exit([this] { store_.end_flow(); });
     s_.count = 0;
     s_.selection = choose_add;
-    draw_sub_title_box(c_, t_.texts.program_title, t_.texts.screen_title);
+    if (f_.draw_title)
+        f_.draw_title();
+    else
+        draw_sub_title_box(c_, t_.texts.program_title, t_.texts.screen_title);
     for (;;) {
         s_.done = false;
         draw_form();

@@ -98,6 +98,8 @@ struct UpdateForm {
     std::function<int()> incomplete;
 
     // Optional replacements of the common form's steps.
+    // The title box (and anything beside it); the common sub-screen box when not set.
+    std::function<void()> draw_title;
     std::function<void(const Bar& bar)> draw_form;  // labels, empty areas and the main bar
     std::function<void()> blank_form;
     std::function<void()> show_record;
