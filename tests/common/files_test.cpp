@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 #include "common/drives.h"
 #include "common/settings.h"
@@ -102,6 +103,115 @@ TEST(Files, FaultHookFailsTheChosenOperation) {
     EXPECT_EQ(file_seek(h, 0, 2), 0) << "nothing reached the file";
     set_file_fault_hook(nullptr);
     EXPECT_EQ(file_write("abc", 1, 3, h), 3u);
+    file_close(h);
+}
+
+TEST(Files, PositionedReadAndWriteActAsASeekAndAReadOrWrite) {
+    test::TempDrives drives;
+    test::TempDrives::write(drives.drive('b') / "p.dat", "0123456789");
+    Handle h = file_open("b:p.dat", "r");
+    ASSERT_GT(h, 0);
+    char buf[16] = {};
+    EXPECT_EQ(file_read_at(h, 2, buf, 3, 2), 2);
+    EXPECT_EQ(std::string(buf, 6), "234567");
+    EXPECT_EQ(file_seek(h, 0, 1), 8) << "the position follows the bytes read";
+    EXPECT_EQ(file_read_at(h, 7, buf, 2, 2), 1) << "whole items only";
+    EXPECT_EQ(file_read_at(h, 10, buf, 1, 1), 0) << "the end of the file";
+    EXPECT_EQ(file_read_at(h, -3, buf, 1, 1), -1);
+    EXPECT_EQ(file_write_at(h, 4, "ab", 2, 1), 1);
+    EXPECT_EQ(file_write("c", 1, 1, h), 1u) << "written after the positioned write";
+    EXPECT_EQ(file_write_at(h, 12, "z", 1, 1), 1);
+    EXPECT_EQ(file_write_at(h, -1, "z", 1, 1), -1);
+    EXPECT_EQ(file_read_at(h, 0, buf, 1, 13), 13);
+    EXPECT_EQ(std::string(buf, 13), std::string("0123abc789\0\0z", 13));
+
+    // The fault hook sees a seek and then a read or write; failing either fails the call.
+    struct Case {
+        FileOp failing;
+        std::int64_t read_result, write_result;
+    } cases[] = {{FileOp::seek, -1, -1}, {FileOp::read, 0, 1}, {FileOp::write, 1, 0}};
+    for (const Case& c : cases) {
+        std::vector<FileOp> seen;
+        set_file_fault_hook([&](FileOp op, std::string_view) {
+            seen.push_back(op);
+            return op == c.failing;
+        });
+        EXPECT_EQ(file_read_at(h, 0, buf, 1, 1), c.read_result);
+        EXPECT_EQ(file_write_at(h, 0, "0", 1, 1), c.write_result);
+        set_file_fault_hook(nullptr);
+        const std::vector<FileOp> both = {FileOp::seek, FileOp::read, FileOp::seek, FileOp::write};
+        const std::vector<FileOp> neither = {FileOp::seek, FileOp::seek};
+        EXPECT_EQ(seen, c.failing == FileOp::seek ? neither : both);
+    }
+    file_close(h);
+}
+
+// Random reads of every kind (in sequence, kept, nearby, large, across the end) give the
+// file's bytes, before and after writes through this handle and another one.
+TEST(Files, ReadsFromMemoryAlwaysGiveTheFilesBytes) {
+    test::TempDrives drives;
+    std::mt19937 rng(11);
+    std::string contents(600'000, '\0');
+    for (char& c : contents)
+        c = static_cast<char>(rng());
+    test::TempDrives::write(drives.drive('b') / "m.dat", contents);
+    Handle h = file_open("b:m.dat", "r");
+    Handle other = file_open("b:m.dat", "r");
+    ASSERT_GT(h, 0);
+    ASSERT_GT(other, 0);
+    std::vector<char> buf(300'000);
+    std::int64_t at = 0;
+    for (int i = 0; i < 6000; ++i) {
+        const int kind = std::uniform_int_distribution<int>(0, 9)(rng);
+        std::size_t size = kind == 0 ? std::uniform_int_distribution<std::size_t>(1, 300'000)(rng)
+                                     : std::uniform_int_distribution<std::size_t>(1, 300)(rng);
+        if (kind == 1 || kind == 2) {
+            // Writes through this handle or the other one, at a random place.
+            const auto where = std::uniform_int_distribution<std::int32_t>(
+                0, static_cast<std::int32_t>(contents.size() - 1))(rng);
+            std::string bytes(std::min<std::size_t>(size, contents.size() - where), 'w');
+            bytes[0] = static_cast<char>(i);
+            ASSERT_EQ(file_write_at(kind == 1 ? h : other, where, bytes.data(), 1, bytes.size()),
+                      static_cast<std::int64_t>(bytes.size()));
+            contents.replace(static_cast<std::size_t>(where), bytes.size(), bytes);
+            continue;
+        }
+        if (kind >= 6) at = std::uniform_int_distribution<std::int64_t>(0, 601'000)(rng);
+        const ReadHint hint = kind == 3   ? ReadHint::keep
+                              : kind == 4 ? ReadHint::nearby
+                                          : ReadHint::none;
+        // A read at the same place as before, now and then, to hit what was kept.
+        if (kind == 5) at = 1000;
+        const std::int64_t got =
+            file_read_at(h, static_cast<std::int32_t>(at), buf.data(), 1, size, hint);
+        const std::size_t expected =
+            at >= static_cast<std::int64_t>(contents.size())
+                ? 0
+                : std::min(size, contents.size() - static_cast<std::size_t>(at));
+        ASSERT_EQ(got, static_cast<std::int64_t>(expected)) << i << " at " << at;
+        ASSERT_EQ(std::string(buf.data(), expected),
+                  contents.substr(std::min<std::size_t>(at, contents.size()), expected))
+            << i << " at " << at;
+        at += got;
+    }
+    file_close(h);
+    file_close(other);
+    EXPECT_EQ(test::TempDrives::read(drives.drive('b') / "m.dat"), contents);
+}
+
+TEST(Files, ATruncatingOpenIsSeenByTheOtherHandles) {
+    test::TempDrives drives;
+    test::TempDrives::write(drives.drive('b') / "t.dat", std::string(5000, 'o'));
+    Handle h = file_open("b:t.dat", "r");
+    ASSERT_GT(h, 0);
+    char buf[100];
+    ASSERT_EQ(file_read_at(h, 100, buf, 1, 100, ReadHint::nearby), 100);
+    ASSERT_EQ(file_read_at(h, 4000, buf, 1, 10, ReadHint::keep), 10);
+    Handle w = file_open("b:t.dat", "w");
+    ASSERT_GT(w, 0);
+    EXPECT_EQ(file_read_at(h, 100, buf, 1, 100), 0);
+    EXPECT_EQ(file_read_at(h, 4000, buf, 1, 10, ReadHint::keep), 0);
+    file_close(w);
     file_close(h);
 }
 

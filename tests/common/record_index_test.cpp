@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <random>
 
 #include "common/files.h"
 #include "common/memory.h"
@@ -307,6 +308,187 @@ TEST(RecordIndex, ScanToldCutShortByAFailedRead) {
     EXPECT_GT(live, 0);
     EXPECT_LT(live, 40000);
     EXPECT_TRUE(f.index.scan_cut_short());
+}
+
+// The entry-by-entry binary search over the index's bytes in memory, one entry per probe, as
+// the search reads the file: what every search must give, with the probes it makes.
+struct PlainSearch {
+    Lookup result;
+    std::string entry;  // the entry read last
+    std::int32_t probe_position;
+    int probes;
+};
+PlainSearch plain_search(const std::string& index, const IndexLayout& l, const std::uint8_t* key) {
+    const auto e = static_cast<std::int32_t>(l.entry_size);
+    const auto size = static_cast<std::int32_t>(index.size());
+    std::int32_t lo = 0, hi = size;
+    PlainSearch r{Lookup::not_found, std::string(l.entry_size, '\0'), -1, 0};
+    for (;;) {
+        std::int32_t probe = ((hi / e - lo / e) / 2 + lo / e) * e;
+        ++r.probes;
+        if (probe + e > size) return r;
+        r.entry = index.substr(static_cast<std::size_t>(probe), l.entry_size);
+        r.probe_position = probe;
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(r.entry.data());
+        int order = l.compare(bytes, key);
+        if (order == 0 && bytes[l.flag_offset] == flag_live) {
+            r.result = Lookup::found;
+            return r;
+        }
+        if (order < 0) {
+            if (probe == lo) return r;
+            lo = probe;
+        } else {
+            if (probe == hi) return r;
+            hi = probe;
+        }
+    }
+}
+
+// Random sorted indexes of numeric and name keys: runs of equal keys (live first, then
+// deleted, or deleted only), and keys searched that are present, absent, below the first and
+// above the last. Every search gives the plain search's result, entry and probe position, and
+// passes the fault hook once per probe as a read, warm or cold.
+TEST(RecordIndex, SearchGivesWhatTheEntryByEntrySearchGives) {
+    std::mt19937 rng(1986);
+    struct Case {
+        const IndexLayout* layout;
+        int entries;
+    } cases[] = {{&numeric, 0},   {&numeric, 1},    {&numeric, 2},     {&numeric, 3},
+                 {&numeric, 230}, {&numeric, 5000}, {&numeric, 70000}, {&named, 7},
+                 {&named, 3000},  {&named, 60000}};
+    for (const Case& c : cases) {
+        const IndexLayout& l = *c.layout;
+        // Keys 3 apart from 100 on, so that keys between and outside them are absent.
+        std::vector<std::array<std::uint8_t, 40>> keys;
+        std::string index;
+        auto key_bytes = [&](std::int32_t k) {
+            std::array<std::uint8_t, 40> b{};
+            if (&l == &numeric) {
+                auto kb = key_of(k);
+                std::copy(kb.begin(), kb.end(), b.begin());
+            } else {
+                b.fill(' ');
+                std::string name = std::to_string(10'000'000 + k);
+                std::copy(name.begin(), name.end(), b.begin());
+            }
+            return b;
+        };
+        std::int32_t k = 100;
+        while (static_cast<int>(index.size() / l.entry_size) < c.entries) {
+            const auto key = key_bytes(k);
+            const int kind = std::uniform_int_distribution<int>(0, 9)(rng);
+            // Mostly one live entry; sometimes live then deleted ones, or deleted ones only.
+            const int live = kind == 9 ? 0 : 1;
+            const int deleted = kind >= 7 ? std::uniform_int_distribution<int>(1, 3)(rng) : 0;
+            for (int i = 0; i < live + deleted; ++i) {
+                IndexEntry e;
+                e.set(l, key.data(), i < live ? flag_live : flag_deleted,
+                      static_cast<std::int32_t>(index.size()));
+                index.append(reinterpret_cast<const char*>(e.bytes.data()), l.entry_size);
+            }
+            keys.push_back(key);
+            k += 3;
+        }
+        index.resize(static_cast<std::size_t>(c.entries) * l.entry_size);
+        Files f(index, "", &l);
+
+        std::vector<std::int32_t> searched = {0, 99, 100, k - 3, k - 2, k, k + 1000};
+        for (int i = 0; i < 400; ++i)
+            searched.push_back(std::uniform_int_distribution<std::int32_t>(90, k + 10)(rng));
+        for (int round = 0; round < 2; ++round) {
+            for (std::int32_t s : searched) {
+                const auto key = key_bytes(s);
+                const PlainSearch want = plain_search(index, l, key.data());
+                int reads = 0;
+                set_file_fault_hook([&](FileOp op, std::string_view) {
+                    reads += op == FileOp::read;
+                    return false;
+                });
+                IndexEntry got;
+                f.state.probe_position = -1;
+                const Lookup result = f.index.search_index(key.data(), got);
+                set_file_fault_hook(nullptr);
+                SCOPED_TRACE(testing::Message() << c.entries << " entries, key " << s);
+                ASSERT_EQ(result, want.result);
+                EXPECT_EQ(f.state.probe_position, want.probe_position);
+                if (want.probe_position >= 0) {
+                    EXPECT_EQ(
+                        std::string(reinterpret_cast<const char*>(got.bytes.data()), l.entry_size),
+                        want.entry);
+                }
+                EXPECT_EQ(reads, want.probes);
+            }
+        }
+    }
+}
+
+// What the file layer keeps of an open index is dropped whenever the index changes: a delete
+// written back, a merge with the reopened index, a copy written over it through another handle.
+TEST(RecordIndex, SearchSeesEveryChangeOfTheIndex) {
+    std::string contents;
+    for (int i = 0; i < 20000; ++i)
+        contents += entry_bytes(2 * i, flag_live, 12 * i);
+    Files f(contents);
+    std::mt19937 rng(7);
+    auto warm = [&] {
+        for (int i = 0; i < 300; ++i)
+            f.search(2 * std::uniform_int_distribution<int>(0, 19999)(rng));
+    };
+    warm();
+    IndexEntry e;
+    ASSERT_EQ(f.index.search_index(key_of(20000).data(), e), Lookup::found);
+    ASSERT_EQ(f.index.mark_deleted(e), std::nullopt);
+    EXPECT_EQ(f.search(20000), Lookup::not_found) << "the delete is seen";
+
+    warm();
+    ASSERT_TRUE(f.index.allocate_buffer(10));
+    f.index.add_entry(key_of(20001).data(), 999);
+    ASSERT_EQ(f.index.merge_index(f.names), std::nullopt);
+    f.reopen();
+    ASSERT_EQ(f.index.search_index(key_of(20001).data(), e), Lookup::found) << "merged";
+    EXPECT_EQ(e.position(numeric), 999);
+    f.index.release_buffer();
+
+    // Another handle writes a different index of the same size over it.
+    warm();
+    std::string shifted;
+    for (int i = 0; i < 20001; ++i)
+        shifted += entry_bytes(2 * i + 1, flag_live, 12 * i);
+    Handle other = file_open("b:inv00.idx", "w");
+    ASSERT_NE(other, 0);
+    ASSERT_EQ(file_write(shifted.data(), 1, shifted.size(), other), shifted.size());
+    ASSERT_EQ(file_close(other), 0);
+    EXPECT_EQ(f.search(2 * 5000), Lookup::not_found);
+    EXPECT_EQ(f.search(2 * 5000 + 1), Lookup::found);
+
+    // Closed and opened again (the handle number comes back) after a change from outside.
+    warm();
+    ASSERT_EQ(file_close(f.state.index_handle), 0);
+    f.state.index_handle = 0;
+    TempDrives::write(f.drives.drive('b') / "inv00.idx", contents);
+    f.reopen();
+    EXPECT_EQ(f.search(2 * 5000), Lookup::found);
+    EXPECT_EQ(f.search(2 * 5000 + 1), Lookup::not_found);
+}
+
+// A read that fails on a warm index is still the access failure, wherever the probe lies.
+TEST(RecordIndex, FailedReadOfAWarmIndexIsAFailure) {
+    std::string contents;
+    for (int i = 0; i < 20000; ++i)
+        contents += entry_bytes(2 * i, flag_live, 12 * i);
+    Files f(contents);
+    for (int i = 0; i < 2000; ++i)
+        f.search(2 * i * 10);
+    for (FileOp failing : {FileOp::seek, FileOp::read}) {
+        for (int nth : {1, 5, 14}) {
+            int ops = 0;
+            set_file_fault_hook(
+                [&](FileOp op, std::string_view) { return op == failing && ++ops == nth; });
+            EXPECT_EQ(f.search(2 * 777), Lookup::failed) << nth;
+            set_file_fault_hook(nullptr);
+        }
+    }
 }
 
 TEST(RecordIndex, BufferAllocationCanFailAndReleaseReportsNoBuffer) {
