@@ -9,6 +9,13 @@ int Console::read_key() {
     return device_.read_key();
 }
 
+bool Console::esc_typed() {
+    bool esc = false;
+    while (key_pending())
+        if (read_key() == key::esc) esc = true;
+    return esc;
+}
+
 void Console::beep() {
     device_.tone(320, 5);
     device_.tone(192, 10);

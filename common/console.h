@@ -55,6 +55,9 @@ class Device {
     // the duration is in units of about 10 ms.
     virtual void tone(int pitch, int duration) = 0;
     virtual Date today() = 0;
+    // True when a key has been typed that read_key would return now; never waits. A loop
+    // that runs without reading keys (a print run) asks it to notice keys typed meanwhile.
+    virtual bool key_pending() { return false; }
     // Hands the terminal to a child program and takes it back afterwards (the menu program
     // runs the record programs on the same terminal). Devices without a terminal do nothing.
     virtual void suspend() {}
@@ -89,6 +92,10 @@ class Console {
     }
 
     int read_key();
+    // A key has been typed and not read yet (the screen is not presented for this).
+    bool key_pending() { return device_.key_pending(); }
+    // Reads and drops every key typed meanwhile; true when one of them was Esc.
+    bool esc_typed();
     void tone(int pitch, int duration) { device_.tone(pitch, duration); }
     // tone(320, 5) then tone(192, 10).
     void beep();

@@ -106,6 +106,7 @@ struct PagerLayout {
 class PagerSink final : public LineSink {
   public:
     PagerSink(Console& console, const PagerLayout& layout) : console_(console), layout_(layout) {}
+    void set_layout(const PagerLayout& layout) { layout_ = layout; }
 
     void start_run() override;
     void line(std::string_view bytes) override;
@@ -118,7 +119,7 @@ class PagerSink final : public LineSink {
     void pause();
 
     Console& console_;
-    const PagerLayout& layout_;
+    PagerLayout layout_;
     int shown_ = 0;  // lines on the current screenful
     bool stopped_ = false;
 };

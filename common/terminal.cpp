@@ -328,6 +328,7 @@ struct TerminalDevice::Impl {
     void put_cell(int row, int col, const Cell& cell);
     void resize();
     int read_key();
+    bool key_pending();
     [[noreturn]] void end_program(int status);
     bool too_small() const { return LINES < screen_rows || COLS < screen_cols; }
 
@@ -659,6 +660,31 @@ int TerminalDevice::Impl::read_key() {
     }
 }
 
+bool TerminalDevice::Impl::key_pending() {
+    if (!started) return false;
+    if (signal_state.pending != 0) return true;
+    for (;;) {
+        struct pollfd fd = {in_fd, POLLIN, 0};
+        const int ready = ::poll(&fd, 1, 0);
+        if (ready < 0) {
+            if (errno == EINTR || errno == EAGAIN) continue;
+            return true;  // read_key deals with a terminal that cannot be polled
+        }
+        if (ready == 0) break;
+        if (fd.revents & POLLNVAL) return true;
+        char bytes[256];
+        const ssize_t n = ::read(in_fd, bytes, sizeof bytes);
+        if (n > 0) {
+            decoder.feed(std::string_view(bytes, static_cast<std::size_t>(n)),
+                         KeyDecoder::Clock::now());
+        } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+            return true;  // the terminal has gone away: the next read ends the program
+        }
+    }
+    // Keys typed while the size notice shows are not for the program.
+    return decoder.pending() && !too_small();
+}
+
 TerminalDevice::TerminalDevice(int in_fd, int out_fd)
     : impl_(std::make_unique<Impl>(in_fd, out_fd)) {}
 
@@ -682,6 +708,11 @@ void TerminalDevice::present(const Screen& screen) {
 int TerminalDevice::read_key() {
     if (impl_->suspended) resume();
     return impl_->read_key();
+}
+
+bool TerminalDevice::key_pending() {
+    if (impl_->suspended) return false;
+    return impl_->key_pending();
 }
 
 void TerminalDevice::tone(int /*pitch*/, int /*duration*/) {

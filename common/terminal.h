@@ -37,6 +37,9 @@ class TerminalDevice : public Device {
 
     void present(const Screen& screen) override;
     int read_key() override;
+    // Takes what the terminal has sent without waiting. Also true when a termination signal
+    // has come or the terminal has gone away, so that the next key read ends the program.
+    bool key_pending() override;
     void tone(int pitch, int duration) override;
     Date today() override;
     void suspend() override;

@@ -18,7 +18,16 @@ namespace md::test {
 
 struct ScriptEnded : std::runtime_error {
     ScriptEnded() : std::runtime_error("the key script ran out") {}
+    explicit ScriptEnded(const char* why) : std::runtime_error(why) {}
 };
+
+// Markers in a key script for the key-pending test. key_typed: the key after it was typed
+// ahead, so a key-pending test answers true (read_key passes over the marker to that key).
+// no_key_yet: one key-pending test answers false and uses the marker up. Anywhere else the
+// test answers false. read_key meeting no_key_yet fails the test: the screen read a key
+// where the script expected a key-pending test.
+inline constexpr int key_typed = -1;
+inline constexpr int no_key_yet = -2;
 
 class ScriptedDevice : public Device {
   public:
@@ -27,8 +36,20 @@ class ScriptedDevice : public Device {
 
     void present(const Screen& screen) override { snapshots_.push_back(screen); }
     int read_key() override {
+        while (next_ < keys_.size() && keys_[next_] == key_typed)
+            ++next_;
         if (next_ >= keys_.size()) throw ScriptEnded();
+        if (keys_[next_] == no_key_yet)
+            throw ScriptEnded("a key was read where the script expected a key-pending test");
         return keys_[next_++];
+    }
+    bool key_pending() override {
+        if (next_ >= keys_.size()) return false;
+        if (keys_[next_] == no_key_yet) {
+            ++next_;
+            return false;
+        }
+        return keys_[next_] == key_typed;
     }
     void tone(int pitch, int duration) override { tones_.emplace_back(pitch, duration); }
     Date today() override { return date_; }
