@@ -188,10 +188,10 @@ void Flow::add() {
             return;
         }
 
-        std::optional<Query> query;
-        if (f_.form_query) {
-            query = f_.form_query();
-            if (!query) {
+        std::optional<std::string> key;
+        if (f_.add_key) {
+            key = f_.add_key();
+            if (!key) {
                 c_.beep();
                 c_.short_message(t_.texts.empty_key);
                 start = f_.key_field;
@@ -205,9 +205,9 @@ void Flow::add() {
                 continue;
             }
         }
-        if (query && query->kind == Query::Kind::key) {
-            const auto* key = reinterpret_cast<const std::uint8_t*>(query->key.data());
-            const Lookup lookup = store_.key_in_use({key, query->key.size()});
+        if (key) {
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(key->data());
+            const Lookup lookup = store_.key_in_use({bytes, key->size()});
             if (lookup == Lookup::failed) {
                 if (t_.duplicate_failure_reedits) {
                     start = f_.key_field;

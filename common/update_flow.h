@@ -85,10 +85,13 @@ struct UpdateForm {
     std::function<void()> reset_record;
     std::function<void()> form_to_record;
     std::function<void()> record_to_form;
-    // The search that the key typed in the form asks for; nullopt when the key field is
-    // empty. ADD uses the key of a key-type query for its duplicate test (not given for stores
-    // without keys).
+    // The search that the key typed in the form asks for (CHANGE and DELETE); nullopt when
+    // the key field is empty.
     std::function<std::optional<Query>()> form_query;
+    // ADD in a store with keys: the new record's key bytes for the duplicate test, nullopt
+    // when the key field is empty (texts.empty_key is shown). Not given for stores whose
+    // records are numbered instead.
+    std::function<std::optional<std::string>()> add_key;
 
     // Optional steps.
     // ADD: shows the number the new record will get (written into the form before editing).

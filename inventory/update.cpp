@@ -42,10 +42,15 @@ UpdateForm update_form(Program& program) {
     form.form_to_record = [&program] { form_to_record(program.form_buffer, program.record); };
     form.record_to_form = [&program] { record_to_form(program.record, program.form_buffer); };
     form.change_start_field = field_item_number + 1;
-    form.form_query = [&program]() -> std::optional<Query> {
+    form.add_key = [&program]() -> std::optional<std::string> {
         std::array<std::uint8_t, 4> key{};
         if (!form_key(program.form_buffer, key.data())) return std::nullopt;
-        return Query{.kind = Query::Kind::key, .key = std::string(key.begin(), key.end())};
+        return std::string(key.begin(), key.end());
+    };
+    form.form_query = [add_key = form.add_key]() -> std::optional<Query> {
+        auto key = add_key();
+        if (!key) return std::nullopt;
+        return Query{.kind = Query::Kind::key, .key = std::move(*key)};
     };
     return form;
 }
