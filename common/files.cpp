@@ -85,6 +85,7 @@ class KeptReads {
 struct ReadWindow {
     static constexpr std::size_t ahead_bytes = 128 * 1024;  // read ahead of reads in sequence
     static constexpr std::size_t nearby_bytes = 2 * 1024;   // either side of a nearby read
+    static constexpr std::size_t direct_bytes = 16 * 1024;  // reads this large go straight in
 
     std::vector<std::uint8_t> bytes;
     std::int64_t start = 0;
@@ -232,7 +233,7 @@ std::int64_t read_bytes(OpenFile& f, std::int64_t at, std::uint8_t* bytes, std::
             const auto length =
                 static_cast<std::size_t>(at - from) + want + ReadWindow::nearby_bytes;
             got = fill_window(f, from, length) ? from_window(f.window, at, bytes, want) : -1;
-        } else if (in_sequence && want < ReadWindow::ahead_bytes / 2) {
+        } else if (in_sequence && want < ReadWindow::direct_bytes) {
             got = fill_window(f, at, ReadWindow::ahead_bytes)
                       ? from_window(f.window, at, bytes, want)
                       : -1;
