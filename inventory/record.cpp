@@ -10,17 +10,6 @@ namespace md::inventory {
 
 namespace {
 
-std::uint32_t get_u32(const Record& r, std::size_t offset) {
-    return static_cast<std::uint32_t>(r[offset]) | static_cast<std::uint32_t>(r[offset + 1]) << 8 |
-           static_cast<std::uint32_t>(r[offset + 2]) << 16 |
-           static_cast<std::uint32_t>(r[offset + 3]) << 24;
-}
-
-void put_u32(Record& r, std::size_t offset, std::uint32_t v) {
-    for (std::size_t i = 0; i < 4; ++i)
-        r[offset + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
 // The record field each text and date field of the form is copied to and from.
 struct TextMapping {
     FormField field;
@@ -104,32 +93,30 @@ void put_amount(FormBuffer& buffer, FormField f, float amount) {
 }  // namespace
 
 std::int32_t item_number(const Record& record) {
-    return static_cast<std::int32_t>(get_u32(record, item_number_offset));
+    return get_i32(record, item_number_offset);
 }
 void set_item_number(Record& record, std::int32_t number) {
-    put_u32(record, item_number_offset, static_cast<std::uint32_t>(number));
+    put_i32(record, item_number_offset, number);
 }
 float purchase_cost(const Record& record) {
-    return std::bit_cast<float>(get_u32(record, purchase_cost_offset));
+    return get_f32(record, purchase_cost_offset);
 }
 void set_purchase_cost(Record& record, float amount) {
-    put_u32(record, purchase_cost_offset, std::bit_cast<std::uint32_t>(amount));
+    put_f32(record, purchase_cost_offset, amount);
 }
 float market_value(const Record& record) {
-    return std::bit_cast<float>(get_u32(record, market_value_offset));
+    return get_f32(record, market_value_offset);
 }
 void set_market_value(Record& record, float amount) {
-    put_u32(record, market_value_offset, std::bit_cast<std::uint32_t>(amount));
+    put_f32(record, market_value_offset, amount);
 }
 
 std::string_view text(const Record& record, TextField field) {
-    return {reinterpret_cast<const char*>(record.data() + field.offset), field.width};
+    return get_text(record, field);
 }
 
 void set_text(Record& record, TextField field, std::string_view text) {
-    std::size_t n = std::min(text.size(), field.width);
-    std::memset(record.data() + field.offset, ' ', field.width);
-    std::memcpy(record.data() + field.offset, text.data(), n);
+    put_text(record, field, text);
 }
 
 void reset_record(Record& record) {

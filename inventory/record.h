@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/bytes.h"
 #include "common/form.h"
 #include "common/record_index.h"
 
@@ -16,10 +17,7 @@ inline constexpr std::size_t record_size = 300;
 using Record = std::array<std::uint8_t, record_size>;
 
 // A blank-filled text field of the record.
-struct TextField {
-    std::size_t offset;
-    std::size_t width;
-};
+using md::TextField;
 
 // Byte layout: little-endian integers and IEEE single-precision amounts.
 inline constexpr std::size_t item_number_offset = 0;  // signed 32-bit, the index key
