@@ -1,5 +1,7 @@
 #include "common/positional_store.h"
 
+#include "common/copy_target.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -182,9 +184,10 @@ CopyResult PositionalStore::copy_live(const CopyTarget& target) {
     // leaves the target drive untouched.
     if (whole_records() < 0 || file_seek(handle_, 0, 0) != 0) {
         result.failure = msg_access;
+        result.source_positioned = false;
         return result;
     }
-    const std::string partial = target.record_file + ".part";
+    const std::string partial = partial_name(target.record_file);
     const Handle out = file_open(partial, "w");
     if (out == 0) {
         result.failure = msg_open;

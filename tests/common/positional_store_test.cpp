@@ -274,6 +274,7 @@ TEST_F(PositionalStoreTest, AFailedCopyLeavesNothingBehind) {
         set_file_fault_hook(nullptr);
         EXPECT_EQ(copy.failure, c.expected);
         EXPECT_EQ(copy.created, c.created);
+        EXPECT_EQ(copy.source_positioned, c.op != FileOp::seek);
         EXPECT_TRUE(copy.renames.empty());
         EXPECT_FALSE(std::filesystem::exists(drives.drive('c') / "tst00.dat.part"));
         EXPECT_EQ(contents(), file);

@@ -1,0 +1,13 @@
+// mdauto: automobile maintenance.
+#include "automobile/state.h"
+#include "common/terminal.h"
+
+int main() {
+    md::TerminalDevice terminal;
+    if (!terminal.start()) return 1;
+    md::Console console(terminal);
+    md::automobile::Program program(console);
+    md::automobile::run(program);
+    terminal.stop();
+    return 0;
+}
