@@ -1,5 +1,7 @@
 #include "common/update_flow.h"
 
+#include <string>
+
 #include "common/exit_actions.h"
 #include "common/title_box.h"
 
@@ -40,6 +42,7 @@ class Flow {
     void show_record();
     void edit_form(int start, FieldRules rules);
     void edit_key();
+    void blank_key();
     void title_line(std::string_view text);
 
     // Ends the operation and the repetition: the update bar comes back.
@@ -279,7 +282,16 @@ void Flow::search(bool changing) {
         }
         c_.short_message(changing ? t_.texts.change_not_found : t_.texts.delete_not_found);
         c_.beep();
+        if (f_.blank_key_again) blank_key();
     }
+}
+
+void Flow::blank_key() {
+    const auto k = static_cast<std::size_t>(f_.key_field);
+    const Field& field = f_.form.fields[k];
+    f_.buffer->set_text(k, {});
+    c_.write_at(field.row, field.input_column,
+                std::string(static_cast<std::size_t>(field.length), ' '));
 }
 
 Next Flow::change_match(const Match& match) {

@@ -80,6 +80,9 @@ struct UpdateForm {
     int key_field = 0;         // the field CHANGE and DELETE ask for
     int add_start_field = 0;   // where ADD's editing starts
     int change_start_field = 1;  // where CHANGE's editing starts (after the key field)
+    // After a key that finds nothing, the key field is emptied before it is edited again
+    // (the numbered programs); otherwise the typed key stays to be corrected.
+    bool blank_key_again = false;
     std::span<std::uint8_t> record;  // the record buffer, written and fetched whole
 
     std::function<void()> reset_record;

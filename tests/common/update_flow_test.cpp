@@ -117,6 +117,7 @@ struct TestProgram {
         f.form = form;
         f.buffer = &buffer;
         f.key_field = 0;
+        f.blank_key_again = true;
         f.add_start_field = 1;
         f.change_start_field = 1;
         f.record = rec;
@@ -197,6 +198,16 @@ TEST(UpdateFlowOptions, ChangeConfirmsBypassesAndLeavesAsTheBarSays) {
     for (const Screen& s : p.sc.device.snapshots())
         seen = seen || s.text(24, 50, 24) == "Number not found-reenter";
     EXPECT_TRUE(seen);
+}
+
+TEST(UpdateFlowOptions, AKeyThatFindsNothingIsBlankedBeforeItIsTypedAgain) {
+    TestProgram p(record("01", "Ann", "") + record("02", "Bob", ""));
+    // "12" fills the field and finds nothing; "2" typed after it stands alone (not "22").
+    p.run({'c', '1', '2', '2', enter, esc, 'r', 'r'});
+    const Screen& retyped = p.snap(3);
+    EXPECT_EQ(retyped.text(9, 8, 2), "  ");
+    EXPECT_EQ(retyped.text(24, 50, 24), "Number not found-reenter");
+    EXPECT_EQ(p.snap(5).text(10, 8, 3), "Bob");
 }
 
 TEST(UpdateFlowOptions, DeleteWritesTheMarkAndADeletedNumberIsNotFound) {
