@@ -174,7 +174,7 @@ Failure BtreeNameStore::append(ConstRecordBytes record) {
 
 // ---- searching ----
 
-class BtreeNameStore::NameCursor : public NameSearch {
+class BtreeNameStore::NameCursor : public Cursor {
   public:
     NameCursor(BtreeNameStore& store, Query query)
         : store_(store), query_(std::move(query)), record_(store.record_size_) {}
@@ -216,7 +216,7 @@ class BtreeNameStore::NameCursor : public NameSearch {
 
     Message failure() const override { return msg_access; }
     // True once any entry matched the query, whether or not its record was offered.
-    bool entries_matched() const override { return matched_; }
+    bool passed_over_any() const override { return matched_; }
 
   private:
     StateRecord& state() { return store_.state_; }

@@ -55,14 +55,6 @@ struct CompressResult {
     std::uint32_t copied = 0;
 };
 
-// The cursor of a name search. Besides the records it offers, it tells whether any index
-// entry matched at all: a search whose matching records are all deleted shows nothing, but
-// is not a name that was not found.
-class NameSearch : public Cursor {
-  public:
-    virtual bool entries_matched() const = 0;
-};
-
 class BtreeNameStore : public RecordStore {
   public:
     // The store works on the state record's record file handle and keeps the index number in
@@ -88,8 +80,9 @@ class BtreeNameStore : public RecordStore {
     Failure append(ConstRecordBytes record) override;
 
     // Query kinds key (every entry of that name), substring (every name holding the text,
-    // walking the index in key order from its first entry) and all (the whole walk). The
-    // cursor is a NameSearch.
+    // walking the index in key order from its first entry) and all (the whole walk). A
+    // search whose matching entries all lead to deleted records offers nothing but has
+    // passed over them (no "not found" for it).
     std::unique_ptr<Cursor> find(const Query& query) override;
 
     Failure rewrite(const Match& match, ConstRecordBytes record) override;

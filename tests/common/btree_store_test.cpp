@@ -253,9 +253,10 @@ TEST_F(StoreTest, SearchPassesOverDeletedRecordsAndRecordsOfAnotherName) {
     auto search = store.find(substring("BERT"));
     EXPECT_EQ(search->next(match, buffer), Cursor::Step::end);
     // The entry matched although nothing was offered: no "not found" for it.
-    auto* names = dynamic_cast<const NameSearch*>(search.get());
-    ASSERT_NE(names, nullptr);
-    EXPECT_TRUE(names->entries_matched());
+    EXPECT_TRUE(search->passed_over_any());
+    auto none = store.find(substring("DORA"));
+    EXPECT_EQ(none->next(match, buffer), Cursor::Step::end);
+    EXPECT_FALSE(none->passed_over_any());
 
     // An index that no longer belongs to the record file (a compress stopped between its
     // renames): the records now at the entries' numbers are other people.

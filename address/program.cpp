@@ -1,0 +1,64 @@
+#include "address/print.h"
+#include "address/state.h"
+#include "address/tables.h"
+#include "common/shell.h"
+
+namespace md::address {
+
+namespace {
+
+BtreeNameFiles store_files(const std::vector<std::string>& names) {
+    return {names[record_file], names[index_file], names[scratch_file], names[temp_index]};
+}
+
+void run_entry(Program& program, int entry) {
+    switch (entry) {
+        case menu_update:
+            update_screen(program);
+            break;
+        case menu_view:
+            view_screen(program);
+            break;
+        case menu_print:
+            print_screen(program);
+            break;
+        case menu_compress:
+            compress_screen(program);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+Program::Program(Console& c)
+    : console(c),
+      names(data_file_names(default_file_names)),
+      store(package, state, store_files(names), record_size, name_length),
+      report(printer, address_list_policy, address_list_heading) {}
+
+void run(Program& program) {
+    ShellHooks hooks;
+    // The record file and the index are opened (or created) on the first choice that needs
+    // them; an index missing beside records is built again from them.
+    hooks.open_files = [&] {
+        if (!program.store.open()) return true;
+        program.console.error_prompt(messages[msg_open]);
+        return false;
+    };
+    hooks.close_files = [&] {
+        // Each file that fails to close is reported; the program ends either way.
+        StateRecord& s = program.state;
+        if (s.record_handle != 0) {
+            s.status = file_close(s.record_handle);
+            s.record_handle = 0;
+            if (s.status == -1) program.console.error_prompt(messages[msg_close]);
+        }
+        if (program.store.close()) program.console.error_prompt(messages[msg_close]);
+    };
+    hooks.run_entry = [&](int entry) { run_entry(program, entry); };
+    run_main_menu(program.console, shell_tables, hooks, program.menu_selection);
+}
+
+}  // namespace md::address
