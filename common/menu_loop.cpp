@@ -29,7 +29,10 @@ void draw_menu_entries(Console& console, const MenuLoop& menu, int selected,
 int choose_menu_entry(Console& console, const MenuLoop& menu, int& selected,
                       const EntryWriter& write) {
     const int count = static_cast<int>(menu.entries.size());
-    if (selected < 0 || selected >= count) selected = 0;
+    if (selected < 0 || selected >= count) {
+        selected = 0;
+        write_entry(console, menu, selected, menu.highlight, write);
+    }
     auto move_to = [&](int index) {
         write_entry(console, menu, selected, menu.normal, write);
         selected = index;

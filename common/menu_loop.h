@@ -36,7 +36,7 @@ void draw_menu_entries(Console& console, const MenuLoop& menu, int selected,
 
 // Reads keys until an entry is chosen and returns it (selected holds it too), or menu_left
 // for Esc in a menu that allows it (selected then stays). A selected entry out of range
-// starts at the first.
+// starts at the first, which is highlighted then.
 int choose_menu_entry(Console& console, const MenuLoop& menu, int& selected,
                       const EntryWriter& write = {});
 

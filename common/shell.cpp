@@ -28,6 +28,8 @@ void run_main_menu(Console& console, const ShellTables& tables, const ShellHooks
         }
         if (hooks.open_files && !hooks.open_files()) return;
         hooks.run_entry(chosen);
+        // A sub-screen may move the highlight (to the entry that must be chosen first).
+        chosen = selected > last ? 0 : selected;
     }
 }
 

@@ -40,7 +40,8 @@ struct ShellHooks {
 };
 
 // Runs the main menu until RETURN TO MAIN MENU or a failed open. selected is the highlighted
-// entry; it survives every return from a sub-screen.
+// entry; it survives every return from a sub-screen, and a sub-screen may change it (the
+// menu is drawn again with that entry highlighted).
 void run_main_menu(Console& console, const ShellTables& tables, const ShellHooks& hooks,
                    std::uint16_t& selected);
 
