@@ -256,7 +256,7 @@ bool check_transaction_field(Console& console, FormBuffer& buffer, int field) {
     }
     if (message.empty()) return true;
     slot.exit_key = exit_rejected;
-    console.write(message, attr_reverse);
+    console.write_at(24, 50, message, attr_reverse);
     console.beep();
     return false;
 }
