@@ -89,15 +89,21 @@ bool PrinterJob::open() {
 
 bool PrinterJob::write(const void* data, std::size_t size) {
     if (fd_ < 0) return false;
-    const char* bytes = static_cast<const char*>(data);
-    const char* run = bytes;
-    const char* end = bytes + size;
-    for (const char* p = bytes; p != end; ++p) {
-        if (*p != '\0') continue;
-        if (!write_all(fd_, run, static_cast<std::size_t>(p - run))) failed_ = true;
-        run = p + 1;
+    // The runs between NUL bytes are gathered into one buffer and written in large pieces.
+    const char* run = static_cast<const char*>(data);
+    const char* end = run + size;
+    if (std::memchr(run, '\0', size) == nullptr) {
+        if (!write_all(fd_, run, size)) failed_ = true;
+        return !failed_;
     }
-    if (!write_all(fd_, run, static_cast<std::size_t>(end - run))) failed_ = true;
+    out_.clear();
+    while (run != end) {
+        const void* nul = std::memchr(run, '\0', static_cast<std::size_t>(end - run));
+        const char* stop = nul != nullptr ? static_cast<const char*>(nul) : end;
+        out_.append(run, stop);
+        run = stop == end ? end : stop + 1;
+    }
+    if (!write_all(fd_, out_.data(), out_.size())) failed_ = true;
     return !failed_;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string>
 
 namespace md {
 
@@ -28,6 +29,7 @@ class PrinterJob {
     int fd_ = -1;
     int child_ = -1;  // the pid of a printer command
     bool failed_ = false;
+    std::string out_;  // a piece of the pages with its NUL bytes taken out
 };
 
 }  // namespace md

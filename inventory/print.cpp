@@ -3,11 +3,13 @@
 #include <array>
 
 #include "common/bar.h"
+#include "common/indexed_store.h"
 #include "common/record_index.h"
 #include "common/title_box.h"
-#include "inventory/item_prompt.h"
+#include "common/view_loop.h"
 #include "inventory/record.h"
 #include "inventory/tables.h"
+#include "inventory/update.h"
 
 namespace md::inventory {
 
@@ -42,6 +44,9 @@ constexpr std::array<std::string_view, form_field_count> print_labels = {
 struct Print {
     Program& p;
     RecordIndex index{index_layout, p.state};
+    IndexedStore store{index, index_files(p), new_entry_capacity};
+    bool form_behind = false;  // the form does not show the item printed last yet
+    std::string line{};  // the line being built, kept for its capacity
 
     void fail(Message message) {
         unhighlight_entry(p.console, print_bar, p.state.selection);
@@ -49,58 +54,60 @@ struct Print {
         bar_error(p.console, print_bar, p.state.selection, messages[message]);
     }
 
-    // Shows the entry's item on the form and prints its block.
-    void print_item(const IndexEntry& entry) {
-        if (!index.fetch_record(entry, p.record.data())) {
-            fail(msg_access);
-            return;
-        }
+    // Prints the item in the record buffer. Its block is built from the form buffer (the
+    // texts the form shows) straight into the printer's buffer; the form on the screen is
+    // brought up to date once the run ends, since nothing shows the screen before then.
+    void print_item() {
         record_to_form(p.record, p.form_buffer);
-        show_record(p.console, form, p.form_buffer);
-        p.console.move(form_fields[0].row, form_fields[0].input_column);
+        form_behind = true;
         p.report.print_record(p.state.count, p.console.today(), [&](ReportFrame& frame) {
-            std::string line;
             for (std::size_t i = 0; i < print_labels.size(); ++i) {
-                line = print_labels[i];
-                line += p.form_buffer.text(i, static_cast<std::size_t>(form_fields[i].length));
+                line.assign(print_labels[i]);
+                line.append(p.form_buffer.text(i, static_cast<std::size_t>(form_fields[i].length)));
                 frame.line(line);
             }
             frame.empty_line();
         });
     }
 
-    void print_all() {
-        if (!index.start_scan()) {
-            fail(msg_access);
-            return;
-        }
-        IndexEntry entry;
-        while (p.state.selection != return_entry && index.next_live(entry))
-            print_item(entry);
-        // A read that failed before the end must not pass for the last item.
-        if (p.state.selection != return_entry && index.scan_cut_short()) fail(msg_access);
+    void show_printed_item() {
+        if (!form_behind) return;
+        show_record(p.console, form, p.form_buffer);
+        p.console.move(form_fields[0].row, form_fields[0].input_column);
+        form_behind = false;
     }
 
     // Asks once for an item number or ALL and prints it. A run stopped by a failure still
     // completes the page it printed on, so the paper stays at the top of a page.
     void prompt() {
-        IndexEntry entry;
-        switch (ask_item_number(p, index, print_prompt_text, true, entry)) {
-            case ItemAnswer::found:
-                p.state.count = print_first;
-                print_item(entry);
-                p.report.finish(p.state.count);
+        ViewForm view{.form = form,
+                      .buffer = &p.form_buffer,
+                      .key_field = field_item_number,
+                      .reset_record = [this] { reset_record(p.record); },
+                      .form_query = update_form(p).form_query,
+                      .blank_form = {}};
+        const ViewPrompt ask{.prompt = print_prompt_text,
+                             .not_found = "Item number not found-reenter",
+                             .clear_message = true,
+                             .check_key = true};
+        ViewSearch search = ask_for_matches(p.console, store, view, ask, p.record);
+        if (search.answer == ViewAnswer::failed) {
+            fail(search.failure);
+            return;
+        }
+        if (search.answer == ViewAnswer::found) {
+            p.state.count = print_first;
+            const WalkEnd end = walk_matches(search, p.record, [this](const Match&) {
+                print_item();
+                return true;
+            });
+            p.report.finish(p.state.count);
+            show_printed_item();
+            if (end == WalkEnd::failed) {
+                fail(search.failure);
                 return;
-            case ItemAnswer::failed:
-                fail(msg_access);
-                return;
-            case ItemAnswer::all:
-                p.state.count = print_first;
-                print_all();
-                p.report.finish(p.state.count);
-                break;
-            case ItemAnswer::none:
-                break;
+            }
+            if (!search.all) return;
         }
         p.state.bar_key = 0;
         p.state.done = true;

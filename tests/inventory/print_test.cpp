@@ -2,6 +2,7 @@
 // numbers, at most one print per visit, and the failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -197,6 +198,47 @@ TEST(InventoryPrint, AllPrintsLiveItemsInOrderOnNumberedPages) {
             heads.push_back(head("  " + std::to_string(p)));
         EXPECT_EQ(inv.page_heads(), heads);
     }
+}
+
+TEST(InventoryPrint, AllPrintsTheBytesOfEachItemPrintedAlone) {
+    // Nine filled items, printed one at a time and then ALL: the pages of ALL hold exactly
+    // the blocks printed for each item alone, four to a page.
+    std::vector<Record> items;
+    for (int i = 1; i <= 9; ++i) {
+        Record r = television();
+        set_item_number(r, 100 + i);
+        set_text(r, comments, "Comment " + std::to_string(i));
+        set_market_value(r, 10.25f * static_cast<float>(i));
+        items.push_back(r);
+    }
+    std::vector<std::string> blocks;
+    for (int i = 1; i <= 9; ++i) {
+        Inventory one(items);
+        one.print(std::to_string(100 + i));
+        auto lines = one.lines();
+        ASSERT_EQ(lines.size(), 66u);
+        std::string block;
+        for (std::size_t l = 6; l < 20; ++l)
+            block += lines[l] + "\r\n";
+        blocks.push_back(block);
+    }
+    Inventory all(items);
+    all.print("ALL");
+    std::string expected;
+    for (int page = 0; page < 3; ++page) {
+        expected += head("  " + std::to_string(page + 1)) + "\r\n\r\n";
+        expected += "                   H O U S E H O L D   I N V E N T O R Y \r\n\r\n";
+        expected += "                      I N F O R M A T I O N   P R I N T \r\n\r\n";
+        int on_page = 0;
+        for (int b = page * 4; b < std::min(9, page * 4 + 4); ++b, ++on_page)
+            expected += blocks[static_cast<std::size_t>(b)];
+        for (int l = 6 + 14 * on_page; l < 66; ++l)
+            expected += "\r\n";
+    }
+    EXPECT_EQ(all.printed(), expected);
+    // The form shows the item printed last.
+    EXPECT_EQ(all.sc.screen().text(9, 18, 6), "109   ");
+    EXPECT_EQ(all.sc.screen().text(21, 18, 9), "Comment 9");
 }
 
 TEST(InventoryPrint, AllWithNoLiveItemPrintsNothing) {
