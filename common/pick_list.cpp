@@ -135,4 +135,14 @@ PickEnd run_pick_list(Console& console, const PickListLayout& layout, PickSource
     return list.run();
 }
 
+void draw_pick_columns(Console& console, int row, std::span<const std::uint8_t> record,
+                       std::span<const PickColumn> columns) {
+    for (const PickColumn& c : columns) {
+        if (c.offset + c.width > record.size()) continue;
+        const std::string_view text(reinterpret_cast<const char*>(record.data()) + c.offset,
+                                    c.width);
+        console.write_at(row, c.column, text);
+    }
+}
+
 }  // namespace md

@@ -16,6 +16,9 @@
 // comes back empty is not shown: the screen stays as it was and the list ends.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "common/console.h"
@@ -72,5 +75,18 @@ enum class PickEnd {
 
 // Runs the list from the first page until it ends.
 PickEnd run_pick_list(Console& console, const PickListLayout& layout, PickSource& source);
+
+// A field of a row's record shown at a column: the bytes [offset, offset + width) of the
+// record, as stored (blanks included).
+struct PickColumn {
+    int column;
+    std::size_t offset;
+    std::size_t width;
+};
+
+// Writes the columns of a record on a screen row (for draw_row); a column that lies beyond
+// the record's bytes is left out.
+void draw_pick_columns(Console& console, int row, std::span<const std::uint8_t> record,
+                       std::span<const PickColumn> columns);
 
 }  // namespace md

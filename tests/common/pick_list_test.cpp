@@ -273,5 +273,24 @@ TEST(PickList, APageThatCannotBeReadEndsTheList) {
     }
 }
 
+TEST(PickList, ColumnsOfARecordGoToTheirPlaces) {
+    // A vehicle-like record: number, year, make, model; the last column lies past the end.
+    const std::string record =
+        "07"
+        "1986"
+        "Ford           "
+        "Taurus         ";
+    constexpr PickColumn columns[] = {
+        {23, 0, 2}, {26, 2, 4}, {31, 6, 15}, {47, 21, 15}, {70, 30, 8}};
+    ScriptedConsole sc;
+    sc.console.write_at(12, 0, std::string(80, '.'));
+    draw_pick_columns(
+        sc.console, 12,
+        std::span(reinterpret_cast<const std::uint8_t*>(record.data()), record.size()), columns);
+    EXPECT_EQ(
+        sc.screen().line(12),
+        std::string(23, '.') + "07.1986.Ford           .Taurus         " + std::string(18, '.'));
+}
+
 }  // namespace
 }  // namespace md
