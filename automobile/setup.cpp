@@ -50,6 +50,7 @@ void setup_screen(Program& program) {
     form.key_field = vfield_number;
     form.add_start_field = vfield_year;
     form.change_start_field = vfield_year;
+    form.blank_key_again = true;
     form.record = program.vehicle;
     form.reset_record = [&program] { reset_vehicle(program.vehicle); };
     form.form_to_record = [&program] {
@@ -69,10 +70,7 @@ void setup_screen(Program& program) {
         const Field& f = vehicle_fields[vfield_number];
         c.write_at(f.row, f.input_column, digits);
     };
-    form.draw_form = [&c](const Bar& bar) {
-        draw_title_screen(c, setup_title_screen);
-        md::draw_form(c, vehicle_form, bar);
-    };
+    form.draw_title = [&c] { draw_title_screen(c, setup_title_screen); };
     PositionalStore store(vehicle_layout, program.vehicle_handle);
     run_update_flow(c, program.state, store, setup_tables, form);
 }

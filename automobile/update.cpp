@@ -51,6 +51,7 @@ void transaction_update_screen(Program& program) {
     form.key_field = tfield_number;
     form.add_start_field = tfield_date;
     form.change_start_field = tfield_date;
+    form.blank_key_again = true;
     form.record = program.transaction;
     form.reset_record = [&program] { reset_transaction(program.transaction); };
     form.form_to_record = [&program] {
@@ -72,9 +73,11 @@ void transaction_update_screen(Program& program) {
         c.write_at(f.row, f.input_column, digits);
     };
     form.incomplete = [&c, &buffer] { return incomplete_transaction(c, buffer); };
-    form.draw_form = [&program, &c](const Bar& bar) {
+    form.draw_title = [&program, &c] {
         draw_title_screen(c, update_title_screen);
         draw_vehicle_line(program);
+    };
+    form.draw_form = [&c](const Bar& bar) {
         md::draw_form(c, transaction_form, bar);
         draw_type_legend(c);
     };
