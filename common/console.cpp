@@ -1,5 +1,6 @@
 #include "common/console.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace md {
@@ -30,9 +31,14 @@ void Console::error_prompt(std::string_view message) {
 }
 
 void Console::short_message(std::string_view message) {
-    move(24, 50);
+    // A message longer than the 30 columns from 50 on starts further left, so that it ends
+    // at column 79: written from column 50 it would run past the corner and scroll the
+    // whole screen up.
+    const std::string_view shown = message.substr(0, std::min<std::size_t>(message.size(), 80));
+    const int column = std::min(50, screen_cols - static_cast<int>(shown.size()));
+    move(24, column);
     clear_to_eol();
-    write(message, attr_reverse);
+    write(shown, attr_reverse);
 }
 
 std::array<char, 9> date_text(const Date& date) {
