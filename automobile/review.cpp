@@ -31,7 +31,9 @@ struct Review {
 
     // Shows the transaction in the record buffer and waits for a key; false for Esc.
     bool show() {
-        blank();
+        // Blanked first, so no word or unit of the record before stays beside the form.
+        blank_form(c, transaction_form, buffer);
+        draw_type_legend(c);
         transaction_record_to_form(p.transaction, buffer);
         show_transaction(c, buffer);
         prompt_line(continue_prompt);
