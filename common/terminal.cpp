@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -212,6 +213,9 @@ SignalState signal_state;
 
 constexpr int termination_signals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int fault_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// The signals that the terminal's signal keys send (Ctrl-C, Ctrl-\, Ctrl-Z) whenever its
+// signal keys are on.
+constexpr int keyboard_signals[] = {SIGINT, SIGQUIT, SIGTSTP};
 
 void wake_key_loop() {
     const int saved = errno;
@@ -268,6 +272,57 @@ void install_handlers(SavedActions& saved) {
     for (std::size_t i = 0; i < std::size(fault_signals); ++i)
         sigaction(fault_signals[i], &sa, &saved.fault[i]);
 }
+
+// While the terminal is handed over (a child program runs on it), its signal keys are on;
+// the keyboard's signals are then ignored, so they neither end nor stop this program. They
+// are ignored before the terminal's own modes come back and heeded again only after the
+// program's modes, with the signal keys off, are back. A child started meanwhile inherits
+// the ignored signals until it sets up its own, so it too reads those keys as keys.
+struct SignalKeysIgnored {
+    struct sigaction saved[std::size(keyboard_signals)];
+    bool active = false;
+
+    void ignore() {
+        if (active) return;
+        struct sigaction sa {};
+        sigemptyset(&sa.sa_mask);
+        sa.sa_handler = SIG_IGN;
+        for (std::size_t i = 0; i < std::size(keyboard_signals); ++i)
+            sigaction(keyboard_signals[i], &sa, &saved[i]);
+        active = true;
+    }
+    void heed() {
+        if (!active) return;
+        for (std::size_t i = 0; i < std::size(keyboard_signals); ++i)
+            sigaction(keyboard_signals[i], &saved[i], nullptr);
+        active = false;
+    }
+};
+
+// Curses turns the signal keys on while it sets the terminal up (its cbreak mode) and only
+// raw mode turns them off again. The keyboard's signals are held back over that stretch and
+// those that came are dropped, so a Ctrl-C typed while the program starts is not its end.
+class SignalKeysHeld {
+  public:
+    SignalKeysHeld() {
+        sigemptyset(&set_);
+        for (int sig : keyboard_signals)
+            sigaddset(&set_, sig);
+        sigprocmask(SIG_BLOCK, &set_, &old_);
+    }
+    ~SignalKeysHeld() {
+        const struct timespec none {};
+        while (sigtimedwait(&set_, nullptr, &none) > 0) {
+        }
+        sigprocmask(SIG_SETMASK, &old_, nullptr);
+    }
+    SignalKeysHeld(const SignalKeysHeld&) = delete;
+    SignalKeysHeld& operator=(const SignalKeysHeld&) = delete;
+
+  private:
+    sigset_t set_;
+    sigset_t old_;
+};
 
 void restore_handlers(const SavedActions& saved) {
     for (std::size_t i = 0; i < std::size(termination_signals); ++i)
@@ -345,6 +400,7 @@ struct TerminalDevice::Impl {
     BellLimiter bell;
     KeyDecoder decoder;
     SavedActions saved_actions{};
+    SignalKeysIgnored handed_over{};
 
     Screen model;  // the screen last given to present
     Screen shown;  // what the terminal shows, when shown_valid
@@ -425,11 +481,13 @@ bool TerminalDevice::Impl::start() {
     signal_state.modes = modes;
     signal_state.have_modes = true;
     signal_state.reset_length = 0;
+    std::optional<SignalKeysHeld> held(std::in_place);
     // Ours before ncurses starts, so it installs none of its own.
     install_handlers(saved_actions);
 
     term = newterm(type, out, in);
     if (term == nullptr) {
+        held.reset();
         restore_handlers(saved_actions);
         ::close(wake[0]);
         ::close(wake[1]);
@@ -443,6 +501,7 @@ bool TerminalDevice::Impl::start() {
     set_term(term);
 
     raw();  // every control key is a key (Ctrl-C is 3, Ctrl-\ is Right)
+    held.reset();
     noecho();
     nonl();
     typeahead(-1);  // draw every update completely even when keys are waiting
@@ -520,6 +579,7 @@ void TerminalDevice::Impl::stop() {
     std::fclose(in);
     out = in = nullptr;
     if (signal_state.have_modes) ::tcsetattr(out_fd, TCSADRAIN, &signal_state.modes);
+    handed_over.heed();  // first: it puts back handlers that the next line replaces
     restore_handlers(saved_actions);
     ::close(signal_state.wake_read);
     ::close(signal_state.wake_write);
@@ -731,6 +791,7 @@ Date TerminalDevice::today() {
 void TerminalDevice::suspend() {
     Impl& d = *impl_;
     if (!d.started || d.suspended) return;
+    d.handed_over.ignore();
     def_prog_mode();
     curs_set(1);
     endwin();
@@ -753,6 +814,7 @@ void TerminalDevice::resume() {
     d.suspended = false;
     d.decoder.clear();
     d.resize();
+    d.handed_over.heed();
 }
 
 bool TerminalDevice::has_colours() const {

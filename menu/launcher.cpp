@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -15,31 +16,31 @@ namespace md::menu {
 
 namespace {
 
-// Ignores the keyboard's interrupt and quit signals while a child runs, as a shell does for a
-// foreground job: a Ctrl-C meant for the child must not end the menu as well.
+// Ignores the keyboard's signals (Ctrl-C, Ctrl-\, Ctrl-Z) while a child runs, as a shell does
+// for a foreground job: a key meant for the child must neither end nor stop the menu. The
+// child keeps them ignored too: it runs on the terminal with the signal keys on until it has
+// set up its own modes and again after it gave them back, and a record program of the suite
+// reads those keys as keys. A child stopped by Ctrl-Z would also leave the menu waiting for
+// ever, since the menu is not stopped with it.
 class KeyboardSignalsIgnored {
   public:
     KeyboardSignalsIgnored() {
         struct sigaction ignore {};
         ignore.sa_handler = SIG_IGN;
         sigemptyset(&ignore.sa_mask);
-        ::sigaction(SIGINT, &ignore, &old_int_);
-        ::sigaction(SIGQUIT, &ignore, &old_quit_);
+        for (std::size_t i = 0; i < std::size(signals_); ++i)
+            ::sigaction(signals_[i], &ignore, &old_[i]);
     }
-    ~KeyboardSignalsIgnored() { restore(); }
+    ~KeyboardSignalsIgnored() {
+        for (std::size_t i = 0; i < std::size(signals_); ++i)
+            ::sigaction(signals_[i], &old_[i], nullptr);
+    }
     KeyboardSignalsIgnored(const KeyboardSignalsIgnored&) = delete;
     KeyboardSignalsIgnored& operator=(const KeyboardSignalsIgnored&) = delete;
 
-    // Puts back the dispositions the menu had; also called in the child before exec, so the
-    // program starts with the same signal set-up the menu was started with.
-    void restore() const {
-        ::sigaction(SIGINT, &old_int_, nullptr);
-        ::sigaction(SIGQUIT, &old_quit_, nullptr);
-    }
-
   private:
-    struct sigaction old_int_ {};
-    struct sigaction old_quit_ {};
+    static constexpr int signals_[] = {SIGINT, SIGQUIT, SIGTSTP};
+    struct sigaction old_[std::size(signals_)]{};
 };
 
 }  // namespace
@@ -61,7 +62,6 @@ bool ProcessLauncher::run(std::string_view program) {
     KeyboardSignalsIgnored guard;
     pid_t pid = ::fork();
     if (pid == 0) {
-        guard.restore();
         ::close(report[0]);
         ::execve(path.c_str(), argv, environ);
         int error = errno;

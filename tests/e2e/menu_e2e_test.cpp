@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -200,6 +201,56 @@ TEST(MenuEndToEnd, ChildKilledHalfwayLeavesTheMenuUsable) {
     menu.send(std::string(keys::up));
     ASSERT_TRUE(menu.wait_until([&] { return highlighted_entry(menu) == 4; }, patience))
         << menu.render();
+    leave_menu(menu);
+}
+
+// Ctrl-C, Ctrl-\ and Ctrl-Z are ordinary keys in the suite. Typed all through twenty launches,
+// the moments when the menu hands the terminal over and takes it back included, they never
+// end the menu, and the children still get the terminal in their own modes.
+TEST(MenuEndToEnd, SignalKeysDuringLaunchesNeverEndTheMenu) {
+    Place place;
+    PtyProgram menu(place.options());
+    open_menu(menu);
+    int next = 0;
+    constexpr std::string_view storm[] = {"\x03", "\x03", "\x1c", "\x03", "\x1a"};
+    // Every time output arrives (the hand-overs write to the terminal) another signal key goes
+    // in, so the keys land in the moments around each child.
+    auto typing = [&](const std::function<bool()>& done) {
+        return [&, done] {
+            menu.send(storm[next++ % std::size(storm)]);
+            return done();
+        };
+    };
+    // On a failure: did the menu end, and how?
+    auto how = [&](int launch) {
+        std::string text = "launch " + std::to_string(launch) + ": ";
+        if (const auto status = menu.wait_exit(500ms))
+            text += "mdmenu ended, status " + std::to_string(status->code) + ", signal " +
+                    std::to_string(status->signal);
+        else
+            text += "mdmenu still runs";
+        return text + "\n" + menu.render();
+    };
+    const std::string inventory_title = "H O U S E H O L D   I N V E N T O R Y";
+    for (int launch = 0; launch < 20; ++launch) {
+        // Each choice is typed only when the screen has settled: a key typed while the
+        // terminal's signal keys are on may be flushed by the next Ctrl-C, as it would be in
+        // a shell.
+        menu.send("1");
+        ASSERT_TRUE(menu.wait_until(typing([&] { return menu.text(4, 22, 37) == inventory_title; }),
+                                    patience))
+            << how(launch);
+        ASSERT_TRUE(menu.wait_quiet()) << how(launch);
+        // The child reads the signal keys as keys: it is still there to be left.
+        menu.send("r");
+        ASSERT_TRUE(
+            menu.wait_until(typing([&] { return menu.text(9, 22, 39) == menu_title; }), patience))
+            << how(launch);
+        ASSERT_TRUE(menu.wait_quiet()) << how(launch);
+    }
+    ASSERT_TRUE(menu.wait_quiet());
+    ASSERT_TRUE(menu.running()) << menu.render();
+    EXPECT_EQ(highlighted_entry(menu), 0) << menu.render();
     leave_menu(menu);
 }
 

@@ -72,6 +72,41 @@ TEST(ProcessLauncher, KeyboardSignalsAreTheMenusOwnAgainAfterTheRun) {
     EXPECT_EQ(after.sa_handler, before.sa_handler);
 }
 
+volatile sig_atomic_t signals_seen = 0;
+extern "C" void count_signal(int) {
+    signals_seen = signals_seen + 1;
+}
+
+// Ctrl-C, Ctrl-\ and Ctrl-Z while a child runs are the child's keys: the menu neither ends nor
+// stops, and the child starts with them ignored until it sets up its own terminal.
+TEST(ProcessLauncher, KeyboardSignalsReachNeitherTheMenuNorTheStartingChild) {
+    Programs p;
+    p.script("child",
+             "grep SigIgn /proc/$$/status | cut -f2 > ignored.txt\n"
+             "kill -INT $PPID; kill -QUIT $PPID; kill -TSTP $PPID");
+    constexpr int keyboard[] = {SIGINT, SIGQUIT, SIGTSTP};
+    struct sigaction counting {
+    }, before[3]{};
+    counting.sa_handler = count_signal;
+    sigemptyset(&counting.sa_mask);
+    for (int i = 0; i < 3; ++i)
+        ::sigaction(keyboard[i], &counting, &before[i]);
+    signals_seen = 0;
+    const bool ran = ProcessLauncher(p.dir).run("child");
+    const int seen = signals_seen;
+    // The menu's own handlers are back after the run.
+    struct sigaction after {};
+    ::sigaction(SIGTSTP, nullptr, &after);
+    for (int i = 0; i < 3; ++i)
+        ::sigaction(keyboard[i], &before[i], nullptr);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(seen, 0);
+    EXPECT_EQ(after.sa_handler, count_signal);
+    const unsigned long long ignored = std::stoull(TempDrives::read("ignored.txt"), nullptr, 16);
+    for (int sig : keyboard)
+        EXPECT_TRUE(ignored & (1ull << (sig - 1))) << "signal " << sig;
+}
+
 TEST(ProcessLauncher, OwnDirectoryHoldsThisExecutable) {
     const fs::path dir = own_directory();
     ASSERT_TRUE(dir.is_absolute());
