@@ -127,8 +127,9 @@ TEST(AutoReview, AnUnreadableFileShowsTheAccessMessage) {
     s.key(enter);
     s.key('r');
     s.key('r');
-    set_file_fault_hook(
-        [](FileOp op, std::string_view name) { return op == FileOp::read && name.ends_with("aut01.dat"); });
+    set_file_fault_hook([](FileOp op, std::string_view name) {
+        return op == FileOp::read && name.ends_with("aut01.dat");
+    });
     s.run();
     EXPECT_EQ(s.at(message).line(24).substr(0, 48), messages[msg_access]);
 }
