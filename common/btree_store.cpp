@@ -137,6 +137,10 @@ AppendSlot BtreeNameStore::next_slot() {
 
 Lookup BtreeNameStore::key_in_use(ConstRecordBytes key) {
     std::vector<std::uint8_t> record(record_size_);
+    state_.status = file_seek(state_.record_handle, 0, 2);
+    if (state_.status < 0) return Lookup::failed;
+    const auto records =
+        static_cast<std::uint32_t>(static_cast<std::size_t>(state_.status) / record_size_);
     const std::string_view name = key_of(key, key_length_);
     IndexOperation o = op(btree_operation::find);
     o.set_key(name);
@@ -145,11 +149,15 @@ Lookup BtreeNameStore::key_in_use(ConstRecordBytes key) {
         if (error == btree_error::not_found) return Lookup::not_found;
         if (error != btree_error::done) return Lookup::failed;
         const std::uint32_t number = o.record_number;
-        // Record file reads leave the package's find-next-equal position as it is.
-        if (!fetch(number, record)) return Lookup::failed;
-        if (record[0] != btree_deleted_mark &&
-            record_name(record, key_length_) == record_name(key, key_length_))
-            return Lookup::found;
+        // An entry beyond the whole records, or one whose record is not this live name,
+        // does not take the name. Record file reads leave the package's find-next-equal
+        // position as it is.
+        if (number != 0 && number <= records) {
+            if (!fetch(number, record)) return Lookup::failed;
+            if (record[0] != btree_deleted_mark &&
+                record_name(record, key_length_) == record_name(key, key_length_))
+                return Lookup::found;
+        }
         o = op(btree_operation::find_next_equal);
         o.set_key(name);
     }

@@ -268,6 +268,11 @@ TEST_F(StoreTest, SearchPassesOverDeletedRecordsAndRecordsOfAnotherName) {
         shown.push_back(bytes.substr(0, 4) + std::to_string(number));
     // ANNA's entry says 1 (now CARL), CARL's says 3 (beyond the file): neither is offered.
     EXPECT_EQ(shown, (std::vector<std::string>{}));
+    // Nor does an entry take its name for ADD, also one beyond the records, which the
+    // record file cannot be read for.
+    EXPECT_EQ(in_use("ANNA"), Lookup::not_found);
+    EXPECT_EQ(in_use("BERT"), Lookup::not_found);
+    EXPECT_EQ(in_use("CARL"), Lookup::not_found);
 }
 
 TEST_F(StoreTest, RewriteAndDeleteWriteInPlaceAndReportTheirFailures) {
