@@ -173,13 +173,21 @@ Failure IndexedStore::flow_must_end() const {
 
 AppendSlot IndexedStore::next_slot() {
     AppendSlot slot;
-    slot_position_ = index_.append_position();
+    // The new record goes after the last whole record: a piece left at the end by a write
+    // that failed is written over, so every record stays at a multiple of the record size.
+    const std::int32_t end = index_.append_position();
+    const auto size = static_cast<std::int32_t>(record_size());
+    slot_position_ = end == -1 ? -1 : end - end % size;
+    if (slot_position_ != end && slot_position_ != -1 &&
+        file_seek(index_.state().record_handle, slot_position_, 0) != slot_position_)
+        slot_position_ = -1;
     if (slot_position_ == -1) {
         slot.failure = msg_access;
         return slot;
     }
     slot.position = slot_position_;
-    slot.number = static_cast<std::uint32_t>(slot_position_ / static_cast<std::int32_t>(record_size())) + 1;
+    slot.number =
+        static_cast<std::uint32_t>(slot_position_ / static_cast<std::int32_t>(record_size())) + 1;
     return slot;
 }
 
@@ -194,6 +202,10 @@ Lookup IndexedStore::key_in_use(ConstRecordBytes key) {
 
 Failure IndexedStore::append(ConstRecordBytes record) {
     if (slot_position_ < 0) return msg_access;
+    // Written at the slot's place whatever moved the file's position since the slot was
+    // taken (the duplicate test reads only the index).
+    if (file_seek(index_.state().record_handle, slot_position_, 0) != slot_position_)
+        return msg_access;
     if (!index_.write_record(record.data())) return msg_write;
     index_.add_entry(record.data() + index_.layout().record_key_offset, slot_position_);
     slot_position_ = -1;
@@ -263,8 +275,8 @@ CopyResult IndexedStore::copy_live(const CopyTarget& target) {
         state.status = old_records.read(entry.position(layout), record.data());
         // The fetch rule: a record is copied only when it carries its entry's key, so a
         // damaged pair never becomes a copy whose index points at the wrong records.
-        if (state.status != 1 || std::memcmp(record.data() + layout.record_key_offset,
-                                             entry.key(), layout.key_size) != 0) {
+        if (state.status != 1 || std::memcmp(record.data() + layout.record_key_offset, entry.key(),
+                                             layout.key_size) != 0) {
             result.failure = msg_access;
             break;
         }

@@ -1,5 +1,6 @@
 #include "inventory/program.h"
 
+#include "common/index_recovery.h"
 #include "common/shell.h"
 #include "inventory/compress.h"
 #include "inventory/print.h"
@@ -38,8 +39,12 @@ void run_entry(Program& program, int entry) {
 void run(Program& program) {
     ShellHooks hooks;
     hooks.open_files = [&] {
+        // Records that no index entry reaches (a merge that failed, a program that was
+        // stopped in an update) are indexed again before anything else is shown.
         return open_data_files(program.console, program.state, program.names[record_file],
-                               program.names[index_file], messages);
+                               program.names[index_file], messages) &&
+               recover_at_open(program.console, program.state, index_layout,
+                               index_files(program), messages);
     };
     hooks.close_files = [&] { close_data_files(program.console, program.state, messages); };
     hooks.run_entry = [&](int entry) { run_entry(program, entry); };

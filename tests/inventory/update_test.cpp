@@ -439,10 +439,11 @@ TEST(InventoryUpdate, FileFailuresShowTheirMessageAndEndTheFlowThroughTheMerge) 
     const char* update_return = "0-48:7 49-54:112 55-79:7";
     const char* sub_return = "0-44:7 45-50:112 51-79:7";
     const FailureCase cases[] = {
+        // The first seek of each file is the size check of the recovery at open.
         {"index cannot be measured",
          [=](Session& s) {
              with_item(s);
-             fail_nth(FileOp::seek, "b:inv00.idx", 1);
+             fail_nth(FileOp::seek, "b:inv00.idx", 2);
          },
          [](Session& s) { s.key('u'); }, msg_access, update_return, old_index, old_records},
         {"no memory for the new-entry buffer",
@@ -454,7 +455,7 @@ TEST(InventoryUpdate, FileFailuresShowTheirMessageAndEndTheFlowThroughTheMerge) 
         {"end of the record file cannot be found",
          [=](Session& s) {
              with_item(s);
-             fail_nth(FileOp::seek, "b:inv00.dat", 1);
+             fail_nth(FileOp::seek, "b:inv00.dat", 2);
          },
          [](Session& s) {
              s.key('u');
@@ -474,10 +475,11 @@ TEST(InventoryUpdate, FileFailuresShowTheirMessageAndEndTheFlowThroughTheMerge) 
          },
          msg_write, sub_return, entry(1, flag_live, 300) + old_index, old_records + bytes(item(1))},
         {"index cannot be searched",
-         // Seeks of the index: measure, two probes for 1, then the first probe for 2.
+         // Seeks of the index: the size check at open, measure, two probes for 1, then the
+         // first probe for 2.
          [=](Session& s) {
              with_item(s);
-             fail_nth(FileOp::seek, "b:inv00.idx", 4);
+             fail_nth(FileOp::seek, "b:inv00.idx", 5);
          },
          [](Session& s) {
              s.key('u');
@@ -505,7 +507,7 @@ TEST(InventoryUpdate, FileFailuresShowTheirMessageAndEndTheFlowThroughTheMerge) 
         {"changed record cannot be reached",
          [=](Session& s) {
              with_item(s);
-             fail_nth(FileOp::seek, "b:inv00.dat", 2);
+             fail_nth(FileOp::seek, "b:inv00.dat", 3);
          },
          [](Session& s) {
              s.key('u');
@@ -593,6 +595,50 @@ TEST(InventoryUpdate, FileFailuresShowTheirMessageAndEndTheFlowThroughTheMerge) 
         EXPECT_EQ(s.file("inv00.dat"), c.records_after);
         EXPECT_FALSE(std::filesystem::exists(s.path("inv00.tmp")));
     }
+}
+
+// Items whose entries never reached the index (a merge that failed, a program stopped in an
+// update) are indexed again when the files are opened, and the user is told.
+TEST(InventoryUpdate, ItemsNoEntryReachesAreRecoveredAtOpen) {
+    Session s;
+    s.put("inv00.dat", bytes(item(10, "TEN")) + bytes(item(20, "TWENTY")));
+    s.put("inv00.idx", entry(10, flag_live, 0));
+    s.key('u');
+    const std::size_t told = s.mark();
+    s.key(enter);
+    s.key('c');
+    s.type("20");
+    s.key(enter);
+    const std::size_t found = s.mark();
+    s.key(esc);
+    s.key('r');
+    s.key(key::esc);
+    s.key('r');
+    s.key('r');
+    s.run();
+    EXPECT_EQ(row24(s.at(told), 0, 47), "1 item recovered into the index: Press <return>");
+    EXPECT_EQ(s.at(found).text(10, 18, 6), "TWENTY");
+    EXPECT_EQ(s.file("inv00.idx"), entry(10, flag_live, 0) + entry(20, flag_live, 300));
+}
+
+// A failed write can leave a piece of a record at the end of the file (seen after ENOSPC);
+// the next item is written over it at the place of the whole records, so every later record
+// stays aligned.
+TEST(InventoryUpdate, AddAfterAPieceOfARecordKeepsRecordsAligned) {
+    Session s;
+    const std::string old_records = bytes(item(10, "TEN"));
+    s.put("inv00.dat", old_records + std::string(150, 'x'));
+    s.put("inv00.idx", entry(10, flag_live, 0));
+    s.key('u');
+    s.key('a');
+    s.add("20");
+    s.key(esc);
+    s.key('r');
+    s.key('r');
+    s.key('r');
+    s.run();
+    EXPECT_EQ(s.file("inv00.dat"), old_records + bytes(item(20)));
+    EXPECT_EQ(s.file("inv00.idx"), entry(10, flag_live, 0) + entry(20, flag_live, 300));
 }
 
 TEST(InventoryUpdate, ReturnWithoutAddLeavesTheIndexAlone) {
