@@ -1,6 +1,7 @@
 #include "automobile/report.h"
 
-#include <cstdlib>
+#include <charconv>
+#include <system_error>
 
 namespace md::automobile {
 
@@ -11,9 +12,16 @@ std::string trimmed(std::string_view text) {
     return std::string(text.substr(0, n));
 }
 
+// The decimal value of a field's leading number (leading blanks skipped), rounded once to
+// single precision; 0 when the field holds no number.
 float decimal(std::string_view text) {
-    const std::string s(text);
-    return std::strtof(s.c_str(), nullptr);
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    float value = 0;
+    const auto [end, error] = std::from_chars(text.data() + i, text.data() + text.size(), value);
+    (void)end;
+    return error == std::errc{} ? value : 0.0f;
 }
 
 }  // namespace
@@ -224,8 +232,15 @@ PageFrame expense_report_frame(LineSink& sink, ConstRecordBytes vehicle) {
 ReportRun write_expense_report(PageFrame& frame, RecordStore& transactions, const Period& period,
                                ConstRecordBytes vehicle, const Date& today) {
     ReportRun run;
-    Query query{.kind = Query::Kind::criteria,
-                .accept = [&period](ConstRecordBytes r) { return in_period(period, r); }};
+    // The period's keys are taken once; each record's key is compared in place.
+    const std::string from = selection_key(period.start);
+    const std::string to = selection_key(period.end);
+    Query query{.kind = Query::Kind::criteria, .accept = [&from, &to](ConstRecordBytes r) {
+                    const std::string_view date = get_text(r, transaction_date);
+                    const char key[6] = {date[6], date[7], date[0], date[1], date[3], date[4]};
+                    const std::string_view k(key, 6);
+                    return k >= from && k <= to;
+                }};
     auto cursor = transactions.find(query);
     TransactionRecord record{};
     Match match;
