@@ -311,6 +311,7 @@ BtreeNameStore::Copied BtreeNameStore::build(const std::string* records_to,
     c.file_name = index_to;
     c.key_length = key_length_;
     if (package_.call(c) != btree_error::done) {
+        file_delete(index_to);
         if (target != 0) {
             file_close(target);
             file_delete(*records_to);
@@ -439,10 +440,18 @@ CompressResult BtreeNameStore::compress_in_place() {
         return fail(CompressStep::rename_records, msg_access);
     }
     if (file_rename(files_.temp_index, files_.index_file) != 0) {
-        // The new records are in place beside the old index: without the old index the next
-        // open builds the right one from them.
-        file_delete(files_.index_file);
         file_delete(files_.temp_index);
+        // The new records are in place beside the old index, whose numbers no longer fit
+        // them: the index is built again from them where it stands. Should that fail too,
+        // no index is left and the next open builds one; should the record file not even
+        // open, the old index stays, and its entries that do not fit are passed over.
+        state_.record_handle = file_open(files_.record_file, "a");
+        if (state_.record_handle != 0) {
+            Copied again = build(nullptr, files_.index_file, false);
+            if (!again.failure) flush_file(files_.index_file);
+            file_close(state_.record_handle);
+            state_.record_handle = 0;
+        }
         return fail(CompressStep::rename_index, msg_access);
     }
     if (open()) return fail(CompressStep::reopen, msg_open);

@@ -32,9 +32,9 @@ struct BtreeNameFiles {
     std::string temp_index;    // compress and rebuild: the new index while it is written
 };
 
-// Where an in-place compress stopped. Every step before rename_records leaves the old pair
-// as it was; rename_index leaves the new record file, and its old index removed so that
-// the next open rebuilds it.
+// Where an in-place compress stopped. Every step up to rename_records leaves the old pair
+// as it was; after a failed rename_index the new record file is in place and its index is
+// built again where the old one stands (or, failing that, left to the next open to build).
 enum class CompressStep {
     none,
     measure,         // the record file cannot be measured or read from its start (msg 3)

@@ -494,5 +494,21 @@ const FailureCase failure_cases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(EveryStep, CompressFailure, ::testing::ValuesIn(failure_cases));
 
+TEST_F(CompressTest, AnIndexThatCanBeNeitherRenamedNorBuiltInPlaceIsBuiltAtTheNextOpen) {
+    bool renamed = false;  // from the failed rename on, the index cannot be written either
+    set_file_fault_hook([&renamed](FileOp op, std::string_view name) {
+        if (op == FileOp::rename && name == "b:temp.idx") return renamed = true;
+        return renamed && op == FileOp::write && name == "b:adr00.idx";
+    });
+    CompressResult result = store.compress_in_place();
+    set_file_fault_hook(nullptr);
+    EXPECT_EQ(result.step, CompressStep::rename_index);
+    EXPECT_EQ(records(), after_records);
+    EXPECT_FALSE(std::filesystem::exists(index_path));
+    EXPECT_FALSE(scratch_left());
+    ASSERT_FALSE(store.open());
+    EXPECT_EQ(index(), after_index);
+}
+
 }  // namespace
 }  // namespace md
