@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "address/print.h"
+#include "btree/btree.h"
 #include "common/files.h"
 #include "tests/address/session.h"
 
@@ -135,6 +136,47 @@ TEST(AddressView, EscDuringAllBringsTheBarWithReturnAndAFailureShowsTheAccessMes
     EXPECT_EQ(s.at(failed).text(24, 0, 49), "Unable to access name & addr file: Press <return>");
     EXPECT_EQ(md::test::attribute_runs(s.at(failed), 6), "0-40:7 41-46:112 47-79:7");
     EXPECT_EQ(s.at(menu).text(9, 24, 31), "VIEW NAME & ADDRESS INFORMATION");
+}
+
+TEST(AddressView, ADamagedIndexGivesTheAccessMessage) {
+    Session s;
+    std::string records;
+    {
+        BtreePackage package;
+        IndexOperation op;
+        op.operation = btree_operation::create;
+        op.file_name = "b:adr00.idx";
+        op.key_length = name_length;
+        ASSERT_EQ(package.call(op), 0);
+        for (int i = 0; i < 40; ++i) {
+            const std::string name = "P" + std::to_string(10 + i);
+            records += person(name);
+            op.operation = btree_operation::insert;
+            op.set_key(name30(name));
+            op.record_number = static_cast<std::uint16_t>(i + 1);
+            ASSERT_EQ(package.call(op), 0);
+        }
+        op.operation = btree_operation::close;
+        ASSERT_EQ(package.call(op), 0);
+    }
+    s.records(records);
+    // The first leaf in the file loses its node kind: the root still reads.
+    std::string idx = TempDrives::read(s.index_path);
+    ASSERT_GT(idx.size(), 3u * 512);
+    ASSERT_EQ(idx[512 + 511], 'Y');
+    idx[512 + 511] = 'Q';
+    TempDrives::write(s.index_path, idx);
+    s.key('v');
+    s.key('v');
+    s.type("ALL");
+    s.key(enter);
+    const std::size_t failed = s.mark();
+    s.key(enter);
+    s.key('r');
+    s.key('r');
+    s.run();
+    EXPECT_EQ(s.at(failed).text(24, 0, 49), "Unable to access name & addr file: Press <return>");
+    EXPECT_EQ(md::test::attribute_runs(s.at(failed), 6), "0-40:7 41-46:112 47-79:7");
 }
 
 // ---- the address list ----
