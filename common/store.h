@@ -126,6 +126,10 @@ class RecordStore {
         (void)key;
         return Lookup::not_found;
     }
+    // After key_in_use failed: true when the index itself reported damage, false when only a
+    // record could not be read. A flow that lets the user retype the key after an unreadable
+    // record still ends with the access message on a damaged index.
+    virtual bool index_damaged() const { return false; }
     // Writes the record at the slot's position (the number of whole records, so a failed write
     // never shifts the records after it) and indexes it where the store keeps an index.
     virtual Failure append(ConstRecordBytes record) = 0;

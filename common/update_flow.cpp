@@ -124,8 +124,13 @@ void Flow::title_line(std::string_view text) {
 
 void Flow::run() {
     // Ended from outside (a hang-up) in the middle of the flow, the store's flow is still
-    // ended, so the records already appended stay reachable.
-    ExitAction end_on_exit([this] { store_.end_flow(); });
+    // ended, so the records already appended stay reachable; a failure there is the program's
+    // last word (its records are indexed again when the files are next opened).
+    ExitAction end_on_exit([this]() -> ExitFailure {
+        if (const Failure failed = store_.end_flow())
+            return message_line(message(*failed)) + " at the end of the update";
+        return std::nullopt;
+    });
     s_.count = 0;
     s_.selection = choose_add;
     if (f_.draw_title)
@@ -212,7 +217,7 @@ void Flow::add() {
             const auto* bytes = reinterpret_cast<const std::uint8_t*>(key->data());
             const Lookup lookup = store_.key_in_use({bytes, key->size()});
             if (lookup == Lookup::failed) {
-                if (t_.duplicate_failure_reedits) {
+                if (t_.duplicate_failure_reedits && !store_.index_damaged()) {
                     start = f_.key_field;
                     continue;
                 }

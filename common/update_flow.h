@@ -67,8 +67,9 @@ struct UpdateTables {
     std::span<const SubAction> delete_actions;  // one per delete bar entry
     UpdateTexts texts;
     MessageTable messages;
-    // A failed search for duplicates sends the user back to the key field without a
-    // message (the address book) instead of ending the flow with the access message.
+    // A duplicate test that could not read a record sends the user back to the key field
+    // without a message (the address book) instead of ending the flow with the access
+    // message; a damaged index still ends it.
     bool duplicate_failure_reedits = false;
 };
 
