@@ -24,6 +24,14 @@ constexpr PickListLayout list_layout{
     .clear_from_row = list_first_row,
 };
 
+// Number, year, make and model on each row of the list.
+constexpr PickColumn list_columns[] = {
+    {list_number_column, vehicle_number_field.offset, vehicle_number_field.width},
+    {list_year_column, vehicle_year.offset, vehicle_year.width},
+    {list_make_column, vehicle_make.offset, vehicle_make.width},
+    {list_model_column, vehicle_model.offset, vehicle_model.width},
+};
+
 // The vehicle's number in the transaction file names. It comes from the record's place in
 // the file, which is what the number stands for, so no byte of a damaged record can reach a
 // file name.
@@ -45,11 +53,7 @@ class VehiclePages : public PickSource {
     int next_page() override { return cursor_ ? fill() : 0; }
 
     void draw_row(Console& console, int i, int row) override {
-        const VehicleRecord& r = rows_[static_cast<std::size_t>(i)].record;
-        console.write_at(row, list_number_column, get_text(r, vehicle_number_field));
-        console.write_at(row, list_year_column, get_text(r, vehicle_year));
-        console.write_at(row, list_make_column, get_text(r, vehicle_make));
-        console.write_at(row, list_model_column, get_text(r, vehicle_model));
+        draw_pick_columns(console, row, rows_[static_cast<std::size_t>(i)].record, list_columns);
     }
 
     bool marked(int i) const override { return i == chosen_; }

@@ -149,6 +149,22 @@ TEST_F(PositionalStoreTest, AllAndCriteriaGoInFileOrderOverManyChunks) {
     EXPECT_FALSE(found.empty());
 }
 
+TEST_F(PositionalStoreTest, AScanReadsTheFileAChunkAtATime) {
+    std::string file;
+    for (int i = 1; i <= 2500; ++i)
+        file += rec("01", std::to_string(i));
+    open(file);
+    PositionalStore store(layout, handle);
+    int reads = 0;
+    set_file_fault_hook([&](FileOp op, std::string_view) {
+        reads += op == FileOp::read;
+        return false;
+    });
+    EXPECT_EQ(scan(store, Query{}).size(), 2500u);
+    // 90,000 bytes in chunks of 64 KiB: each record is taken from memory, not read again.
+    EXPECT_EQ(reads, 2);
+}
+
 TEST_F(PositionalStoreTest, AScanWhoseReadFailsPartwayFailsInsteadOfEnding) {
     std::string file;
     for (int i = 1; i <= 2500; ++i)
