@@ -46,7 +46,7 @@ struct Print {
     RecordIndex index{index_layout, p.state};
     IndexedStore store{index, index_files(p), new_entry_capacity};
     bool form_behind = false;  // the form does not show the item printed last yet
-    std::string line{};  // the line being built, kept for its capacity
+    std::string line{};        // the line being built, kept for its capacity
 
     void fail(Message message) {
         unhighlight_entry(p.console, print_bar, p.state.selection);
