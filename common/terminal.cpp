@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/exit_actions.h"
 #include "common/files.h"
@@ -668,10 +669,11 @@ void TerminalDevice::Impl::resize() {
 }
 
 void TerminalDevice::Impl::end_program(int status) {
-    run_exit_actions();
+    const std::vector<std::string> failures = run_exit_actions();
     file_close_all();
     stop();
-    std::exit(status);
+    // Only now, on the restored terminal, can a line about work left undone be read.
+    std::exit(exit_status_after(failures, status, stderr));
 }
 
 int TerminalDevice::Impl::read_key() {

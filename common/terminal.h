@@ -7,9 +7,11 @@
 //   ...
 //   terminal.stop();                  // also done by the destructor
 //
-// While it runs, SIGINT, SIGTERM and SIGHUP end the program at its next key read: the open
-// files are closed, the terminal restored and the exit status is 128 + the signal. A crash
-// (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) restores the terminal before the process dies.
+// While it runs, SIGINT, SIGTERM and SIGHUP end the program at its next key read: the exit
+// actions run, the open files are closed, the terminal restored and the exit status is
+// 128 + the signal (exit_status_unsaved, with one line on stderr, when an exit action
+// failed). A crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) restores the terminal before
+// the process dies.
 // A terminal smaller than 80 x 25 shows a notice until it is enlarged. MERIDALE_BELL=off
 // silences the bell. Only one device can be started at a time in a process.
 #pragma once
