@@ -202,8 +202,12 @@ void BtreePackage::release(OpenIndex& index) {
 
 int BtreePackage::read_block(OpenIndex& index, std::uint16_t block, BtreeBlock& buffer) {
     const auto offset = static_cast<std::int32_t>(block * btree_block_size);
-    if (file_seek(index.file, offset, 0) != offset) return btree_error::seek_failed;
-    if (file_read(buffer.data(), buffer.size(), 1, index.file) != 1) return btree_error::short_read;
+    // Every find descends through the same few upper blocks: the file layer keeps what it can
+    // of them until the index is written.
+    const std::int64_t got =
+        file_read_at(index.file, offset, buffer.data(), buffer.size(), 1, ReadHint::keep);
+    if (got == -1) return btree_error::seek_failed;
+    if (got != 1) return btree_error::short_read;
     return btree_error::done;
 }
 

@@ -25,7 +25,7 @@ namespace {
 class KeptReads {
   public:
     static constexpr std::size_t byte_limit = 256 * 1024;
-    static constexpr std::size_t size_limit = 64;  // bytes of one kept read
+    static constexpr std::size_t size_limit = 512;  // bytes of one kept read
 
     // The bytes kept at offset when at least want of them are kept, else null.
     const std::uint8_t* find(std::int64_t offset, std::size_t want) const {
@@ -84,7 +84,7 @@ class KeptReads {
 // Bytes read from the file beyond what was asked, to answer the next reads from memory.
 struct ReadWindow {
     static constexpr std::size_t ahead_bytes = 128 * 1024;  // read ahead of reads in sequence
-    static constexpr std::size_t nearby_bytes = 2 * 1024;   // either side of a nearby read
+    static constexpr std::size_t nearby_bytes = 1280;       // either side of a nearby read
     static constexpr std::size_t direct_bytes = 16 * 1024;  // reads this large go straight in
 
     std::vector<std::uint8_t> bytes;
@@ -187,7 +187,7 @@ std::int64_t read_fully(int fd, std::uint8_t* bytes, std::size_t want, std::int6
 // Fills the window with [from, from + length) of the file. False when the read failed.
 bool fill_window(OpenFile& f, std::int64_t from, std::size_t length) {
     ReadWindow& w = f.window;
-    if (w.bytes.size() < length) w.bytes.resize(std::max(length, ReadWindow::ahead_bytes));
+    if (w.bytes.size() < length) w.bytes.resize(length);
     const std::int64_t got = read_fully(f.fd, w.bytes.data(), length, from);
     if (got < 0) {
         w.clear();
@@ -217,11 +217,14 @@ std::int64_t from_window(const ReadWindow& w, std::int64_t at, std::uint8_t* byt
 // read (fewer only at the end of the file), or -1 when the read failed.
 std::int64_t read_bytes(OpenFile& f, std::int64_t at, std::uint8_t* bytes, std::size_t want,
                         ReadHint hint) {
-    if (const std::uint8_t* kept = f.kept.find(at, want)) {
-        std::memcpy(bytes, kept, want);
-        return static_cast<std::int64_t>(want);
+    std::int64_t got = -1;
+    if (hint != ReadHint::nearby) {
+        if (const std::uint8_t* kept = f.kept.find(at, want)) {
+            std::memcpy(bytes, kept, want);
+            got = static_cast<std::int64_t>(want);
+        }
     }
-    std::int64_t got = from_window(f.window, at, bytes, want);
+    if (got < 0) got = from_window(f.window, at, bytes, want);
     if (got < 0) {
         const bool in_sequence = at == f.last_end;
         if (hint == ReadHint::keep && want <= KeptReads::size_limit && !f.kept.full(want)) {

@@ -33,7 +33,8 @@ std::size_t file_write(const void* buffer, std::size_t size, std::size_t count, 
 enum class ReadHint {
     none,    // nothing known
     keep,    // the same small read will be asked again (the first probes of a binary search)
-    nearby,  // the next reads lie within 2 KiB of this one (the last probes of a search)
+    nearby,  // the next reads lie within 1 KiB and a little of this one (the last probes of a
+             // search); what was kept is not looked at
 };
 
 // Reads count items of size bytes at offset, as a seek to offset and a read would, and leaves

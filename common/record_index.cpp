@@ -27,8 +27,9 @@ void put_int32(std::uint8_t* p, std::int32_t value) {
 constexpr std::size_t stream_bytes = 256 * 1024;
 
 // A search range wider than this is one of the first few, whose probes every search of the
-// index repeats: the file layer is asked to keep those entries. Within it, the block around
-// the probe is read once and the last probes are answered from it.
+// index repeats: the file layer is asked to keep those entries. Within it, the probe lies in
+// the middle of the range, so the reads that follow lie within half of it (and an entry) on
+// either side: the file layer reads that block once and answers the last probes from it.
 constexpr std::int32_t nearby_range = 2 * 1024;
 
 // Writes entries to a file through a fixed buffer; remembers the first failure.
