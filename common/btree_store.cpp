@@ -59,6 +59,7 @@ Failure BtreeNameStore::open_index() {
     o.file_name = files_.index_file;
     if (package_.call(o) == btree_error::done) {
         state_.index_handle = o.index_number;
+        index_unreached();
         return {};
     }
     // No index that can be used: build one from the live records beside the old file and
@@ -84,6 +85,55 @@ Failure BtreeNameStore::open_index() {
     if (package_.call(o) != btree_error::done) return msg_open;
     state_.index_handle = o.index_number;
     return {};
+}
+
+void BtreeNameStore::index_unreached() {
+    const Handle source = state_.record_handle;
+    const std::int32_t size = file_seek(source, 0, 2);
+    if (size < static_cast<std::int32_t>(record_size_) || file_seek(source, 0, 0) != 0) return;
+    const auto whole = std::min<std::uint32_t>(
+        static_cast<std::uint32_t>(static_cast<std::size_t>(size) / record_size_),
+        btree_last_record_number);
+    // The name of every record, and whether it is one to index: live, and with a name (a
+    // record whose first byte is zero was never typed in).
+    std::vector<char> names(static_cast<std::size_t>(whole) * key_length_);
+    std::vector<bool> indexable(whole);
+    std::vector<bool> reached(whole);
+    std::vector<std::uint8_t> chunk(records_per_read * record_size_);
+    for (std::uint32_t read = 0; read < whole;) {
+        const std::size_t want = std::min<std::size_t>(records_per_read, whole - read);
+        if (file_read(chunk.data(), record_size_, want, source) != want) return;
+        for (std::size_t i = 0; i < want; ++i) {
+            const std::uint8_t* rec = chunk.data() + i * record_size_;
+            std::copy_n(rec, key_length_, names.begin() + (read + i) * key_length_);
+            indexable[read + i] = rec[0] != btree_deleted_mark && rec[0] != 0;
+        }
+        read += static_cast<std::uint32_t>(want);
+    }
+    auto name = [&](std::uint32_t i) {
+        return key_of(
+            {reinterpret_cast<const std::uint8_t*>(names.data()) + i * key_length_, key_length_},
+            key_length_);
+    };
+    // A record is reached by an entry of its own name and number.
+    IndexOperation walk = op(btree_operation::next);
+    for (;;) {
+        const int error = package_.call(walk);
+        if (error == btree_error::not_found) break;
+        if (error != btree_error::done) return;  // a damaged index is reported where it is used
+        const std::uint32_t n = walk.record_number;
+        if (n >= 1 && n <= whole && indexable[n - 1] && name(n - 1) == walk.key_text())
+            reached[n - 1] = true;
+        walk = op(btree_operation::next);
+        walk.record_number = 1;
+    }
+    for (std::uint32_t i = 0; i < whole; ++i) {
+        if (!indexable[i] || reached[i]) continue;
+        IndexOperation ins = op(btree_operation::insert);
+        ins.set_key(name(i));
+        ins.record_number = static_cast<std::uint16_t>(i + 1);
+        if (package_.call(ins) != btree_error::done) return;
+    }
 }
 
 Failure BtreeNameStore::open() {

@@ -68,7 +68,8 @@ class BtreeNameStore : public RecordStore {
 
     // Opens whichever file is not open: the record file with mode "a", the index with the
     // package's open; a missing or unreadable index is built again from the live records
-    // (an empty record file gets a new empty index). msg_open when that fails.
+    // (an empty record file gets a new empty index). msg_open when that fails. Live records
+    // that no entry reaches are indexed again.
     Failure open();
     // Closes both: msg_close when either fails (both are closed either way).
     Failure close();
@@ -115,6 +116,9 @@ class BtreeNameStore : public RecordStore {
     Copied build(const std::string* records_to, const std::string& index_to, bool renumber);
     bool flush_file(const std::string& name);
     Failure open_index();
+    // Indexes again every live record that no entry of its name and number reaches (an ADD
+    // whose entry could not be written, a compress stopped between its renames).
+    void index_unreached();
     IndexOperation op(std::uint16_t operation);
 
     BtreePackage& package_;

@@ -258,21 +258,59 @@ TEST_F(StoreTest, SearchPassesOverDeletedRecordsAndRecordsOfAnotherName) {
     EXPECT_EQ(none->next(match, buffer), Cursor::Step::end);
     EXPECT_FALSE(none->passed_over_any());
 
-    // An index that no longer belongs to the record file (a compress stopped between its
-    // renames): the records now at the entries' numbers are other people.
+    // Entries that do not fit the record file (an index left from a compress stopped between
+    // its renames): ZED's says 1 (ANNA), DORA's says 9 (beyond the file). Neither record is
+    // offered under them, and neither name is taken by them.
+    for (auto [name, number] : {std::pair{"ZED", 1}, std::pair{"DORA", 9}}) {
+        IndexOperation insert;
+        insert.operation = btree_operation::insert;
+        insert.index_number = static_cast<std::uint16_t>(state.index_handle);
+        insert.set_key(name30(name));
+        insert.record_number = static_cast<std::uint16_t>(number);
+        ASSERT_EQ(package.call(insert), 0);
+    }
+    auto names = [&] {
+        std::vector<std::string> shown;
+        for (auto& [number, bytes] : offered(Query{.kind = Query::Kind::all}))
+            shown.push_back(bytes.substr(0, 4) + std::to_string(number));
+        return shown;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"ANNA1", "CARL3"}));
+    EXPECT_EQ(in_use("ZED"), Lookup::not_found);
+    EXPECT_EQ(in_use("DORA"), Lookup::not_found);
+
+    // The record file replaced under the index: at the next open the records that no entry
+    // of their own name reaches are indexed again.
     store.close();
     TempDrives::write(records_path, record_of("CARL") + record_of("ANNA"));
     ASSERT_FALSE(store.open());
-    std::vector<std::string> shown;
-    for (auto& [number, bytes] : offered(Query{.kind = Query::Kind::all}))
-        shown.push_back(bytes.substr(0, 4) + std::to_string(number));
-    // ANNA's entry says 1 (now CARL), CARL's says 3 (beyond the file): neither is offered.
-    EXPECT_EQ(shown, (std::vector<std::string>{}));
-    // Nor does an entry take its name for ADD, also one beyond the records, which the
-    // record file cannot be read for.
-    EXPECT_EQ(in_use("ANNA"), Lookup::not_found);
+    EXPECT_EQ(names(), (std::vector<std::string>{"ANNA2", "CARL1"}));
+    EXPECT_EQ(in_use("ANNA"), Lookup::found);
     EXPECT_EQ(in_use("BERT"), Lookup::not_found);
-    EXPECT_EQ(in_use("CARL"), Lookup::not_found);
+    EXPECT_EQ(in_use("ZED"), Lookup::not_found);
+}
+
+TEST_F(StoreTest, OpenIndexesLiveRecordsThatNoEntryReaches) {
+    ASSERT_FALSE(store.open());
+    add(record_of("ANNA"));
+    {
+        // BERT's record is written; its entry is not.
+        std::string r = record_of("BERT");
+        FaultHook fault({FileOp::write, "b:adr00.idx"});
+        EXPECT_EQ(store.append(std::vector<std::uint8_t>(r.begin(), r.end())), msg_memory_full);
+    }
+    add(record_of("CARL"));
+    EXPECT_EQ(in_use("BERT"), Lookup::not_found);
+    store.close();
+    ASSERT_FALSE(store.open());
+    EXPECT_EQ(in_use("BERT"), Lookup::found);
+    EXPECT_EQ(index(), (std::vector<Entry>{entry("ANNA", 1), entry("BERT", 2), entry("CARL", 3)}));
+    // An index that already reaches every record is left as it was.
+    store.close();
+    const std::string before = TempDrives::read(index_path);
+    ASSERT_FALSE(store.open());
+    store.close();
+    EXPECT_EQ(TempDrives::read(index_path), before);
 }
 
 TEST_F(StoreTest, RewriteAndDeleteWriteInPlaceAndReportTheirFailures) {
