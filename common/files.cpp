@@ -406,6 +406,18 @@ std::int32_t file_seek(Handle handle, std::int32_t offset, int origin) {
     return static_cast<std::int32_t>(target);
 }
 
+int file_truncate(Handle handle, std::int32_t length) {
+    OpenFile* f = lookup(handle);
+    if (f == nullptr || f->printer || length < 0) return -1;
+    if (fault(FileOp::truncate, f->name)) return -1;
+    file_changes(*f);
+    int result;
+    do {
+        result = ::ftruncate(f->fd, length);
+    } while (result != 0 && errno == EINTR);
+    return result == 0 ? 0 : -1;
+}
+
 int file_flush(Handle handle) {
     OpenFile* f = lookup(handle);
     if (f == nullptr) return -1;

@@ -51,6 +51,9 @@ std::int64_t file_write_at(Handle handle, std::int32_t offset, const void* buffe
 // origin 0 = from the start, 1 = from the current position, 2 = from the end. Returns the new
 // position, or -1 when it fails or does not fit in 32 bits.
 std::int32_t file_seek(Handle handle, std::int32_t offset, int origin);
+// Cuts the file to length bytes (or extends it with zero bytes); the position stays where it
+// is. It passes the fault hook as a truncate. 0 or -1.
+int file_truncate(Handle handle, std::int32_t length);
 // Forces the file's data to the disk (fsync), so that a later rename cannot expose a
 // half-written file after a crash. 0 or -1.
 int file_flush(Handle handle);
@@ -62,7 +65,7 @@ void file_close_all();
 
 // Test hook: called before each operation with the operation and the file name (the name the
 // handle was opened with); returning true makes that operation fail as the device would.
-enum class FileOp { open, close, read, write, seek, flush, remove, rename };
+enum class FileOp { open, close, read, write, seek, flush, remove, rename, truncate };
 using FileFaultHook = std::function<bool(FileOp op, std::string_view name)>;
 void set_file_fault_hook(FileFaultHook hook);
 

@@ -215,6 +215,25 @@ TEST(Files, ATruncatingOpenIsSeenByTheOtherHandles) {
     file_close(h);
 }
 
+TEST(Files, TruncateCutsTheFileAndWhatWasReadOfIt) {
+    test::TempDrives drives;
+    test::TempDrives::write(drives.drive('b') / "c.dat", "abcdefgh");
+    Handle h = file_open("b:c.dat", "r");
+    ASSERT_GT(h, 0);
+    char buf[8];
+    ASSERT_EQ(file_read_at(h, 0, buf, 1, 8, ReadHint::nearby), 8);
+    set_file_fault_hook([](FileOp op, std::string_view) { return op == FileOp::truncate; });
+    EXPECT_EQ(file_truncate(h, 3), -1);
+    set_file_fault_hook(nullptr);
+    EXPECT_EQ(test::TempDrives::read(drives.drive('b') / "c.dat"), "abcdefgh");
+    EXPECT_EQ(file_truncate(h, -1), -1);
+    EXPECT_EQ(file_truncate(h, 3), 0);
+    EXPECT_EQ(test::TempDrives::read(drives.drive('b') / "c.dat"), "abc");
+    EXPECT_EQ(file_read_at(h, 0, buf, 1, 8), 3) << "nothing past the cut is served from memory";
+    EXPECT_EQ(file_seek(h, 0, 2), 3);
+    file_close(h);
+}
+
 TEST(Files, RenameReplacesTheTarget) {
     test::TempDrives drives;
     test::TempDrives::write(drives.drive('b') / "inv00.tmp", "new");
