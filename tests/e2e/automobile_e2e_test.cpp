@@ -155,5 +155,26 @@ TEST(AutomobileEndToEnd, SetUpSelectAddReportPrintAndCompress) {
     EXPECT_EQ(p.restore_problems(), "");
 }
 
+TEST(AutomobileEndToEnd, MenuEntryTwoStartsItAndComesBack) {
+    Place place;
+    PtyOptions o = place.options();
+    o.program = bin_dir / "mdmenu";
+    o.env["MERIDALE_BELL"] = "off";
+    PtyProgram menu(o);
+    ASSERT_TRUE(menu.wait_for_text(24, 25, "Press any key to continue", patience)) << menu.render();
+    menu.send(" ");
+    wait_text(menu, 14, 30, "2 - AUTOMOBILE MAINTENANCE");
+    menu.send("2");
+    wait_text(menu, 4, 19, "A U T O M O B I L E     M A I N T E N A N C E");
+    EXPECT_EQ(menu.text(8, 27, 24), "SELECT ACTIVE AUTOMOBILE");
+    menu.send("r");
+    wait_text(menu, 14, 30, "2 - AUTOMOBILE MAINTENANCE");
+    menu.send("8");
+    const auto status = menu.wait_exit(patience);
+    ASSERT_TRUE(status.has_value()) << menu.render();
+    EXPECT_EQ(status->code, 0);
+    EXPECT_EQ(menu.restore_problems(), "");
+}
+
 }  // namespace
 }  // namespace md::test
