@@ -3,7 +3,7 @@
 // find, with the index blocks and records read per operation counted at the file layer; a
 // partial-name search over the whole index against a plain walk of it with the package; and
 // compress in place of the whole file against cp of the record file and a build of the
-// index from it.
+// index from it; and the check at open for records that no entry reaches.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -250,6 +250,22 @@ void BM_BuildIndex(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BuildIndex)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Opening the files with an index that reaches every record: the check that indexes again
+// the live records no entry reaches reads the record file and walks the index once.
+void BM_OpenWithCheck(benchmark::State& state) {
+    book();
+    for (auto _ : state) {
+        md::BtreePackage package;
+        md::StateRecord s;
+        md::BtreeNameStore store(package, s, files(), record_size, key_length);
+        if (store.open()) state.SkipWithError("cannot open");
+        state.PauseTiming();
+        store.close();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenWithCheck)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
