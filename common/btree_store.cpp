@@ -186,6 +186,7 @@ AppendSlot BtreeNameStore::next_slot() {
 }
 
 Lookup BtreeNameStore::key_in_use(ConstRecordBytes key) {
+    index_damaged_ = false;
     std::vector<std::uint8_t> record(record_size_);
     state_.status = file_seek(state_.record_handle, 0, 2);
     if (state_.status < 0) return Lookup::failed;
@@ -197,7 +198,10 @@ Lookup BtreeNameStore::key_in_use(ConstRecordBytes key) {
     for (;;) {
         const int error = package_.call(o);
         if (error == btree_error::not_found) return Lookup::not_found;
-        if (error != btree_error::done) return Lookup::failed;
+        if (error != btree_error::done) {
+            index_damaged_ = true;
+            return Lookup::failed;
+        }
         const std::uint32_t number = o.record_number;
         // An entry beyond the whole records, or one whose record is not this live name,
         // does not take the name. Record file reads leave the package's find-next-equal

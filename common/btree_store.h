@@ -78,6 +78,7 @@ class BtreeNameStore : public RecordStore {
     std::size_t record_size() const override { return record_size_; }
     AppendSlot next_slot() override;
     Lookup key_in_use(ConstRecordBytes key) override;
+    bool index_damaged() const override { return index_damaged_; }
     Failure append(ConstRecordBytes record) override;
 
     // Query kinds key (every entry of that name), substring (every name holding the text,
@@ -126,6 +127,7 @@ class BtreeNameStore : public RecordStore {
     BtreeNameFiles files_;
     std::size_t record_size_;
     std::uint16_t key_length_;
+    bool index_damaged_ = false;  // the last key_in_use met a B-tree error
 };
 
 }  // namespace md

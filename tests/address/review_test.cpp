@@ -140,25 +140,10 @@ TEST(AddressView, EscDuringAllBringsTheBarWithReturnAndAFailureShowsTheAccessMes
 
 TEST(AddressView, ADamagedIndexGivesTheAccessMessage) {
     Session s;
-    std::string records;
-    {
-        BtreePackage package;
-        IndexOperation op;
-        op.operation = btree_operation::create;
-        op.file_name = "b:adr00.idx";
-        op.key_length = name_length;
-        ASSERT_EQ(package.call(op), 0);
-        for (int i = 0; i < 40; ++i) {
-            const std::string name = "P" + std::to_string(10 + i);
-            records += person(name);
-            op.operation = btree_operation::insert;
-            op.set_key(name30(name));
-            op.record_number = static_cast<std::uint16_t>(i + 1);
-            ASSERT_EQ(package.call(op), 0);
-        }
-        op.operation = btree_operation::close;
-        ASSERT_EQ(package.call(op), 0);
-    }
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; ++i)
+        names.push_back("P" + std::to_string(10 + i));
+    const std::string records = indexed_people("b:adr00.idx", names);
     s.records(records);
     // The first leaf in the file loses its node kind: the root still reads.
     std::string idx = TempDrives::read(s.index_path);

@@ -53,6 +53,26 @@ std::vector<Entry> walk_index(const std::string& name) {
     return out;
 }
 
+std::string indexed_people(const std::string& index_file, const std::vector<std::string>& names) {
+    BtreePackage package;
+    IndexOperation op;
+    op.operation = btree_operation::create;
+    op.file_name = index_file;
+    op.key_length = name_length;
+    EXPECT_EQ(package.call(op), 0);
+    std::string records;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        records += person(names[i]);
+        op.operation = btree_operation::insert;
+        op.set_key(name30(names[i]));
+        op.record_number = static_cast<std::uint16_t>(i + 1);
+        EXPECT_EQ(package.call(op), 0);
+    }
+    op.operation = btree_operation::close;
+    EXPECT_EQ(package.call(op), 0);
+    return records;
+}
+
 Session::~Session() {
     set_file_fault_hook(nullptr);
 }

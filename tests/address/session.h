@@ -39,6 +39,9 @@ inline Entry entry(std::string_view name, int number) {
 
 // Every entry of an index file in key order (walked with a package of its own).
 std::vector<Entry> walk_index(const std::string& name);
+// An index file of the names with the numbers 1, 2, 3, ..., made with the package; returns
+// the record file that goes with it.
+std::string indexed_people(const std::string& index_file, const std::vector<std::string>& names);
 
 struct Session {
     TempDrives drives;

@@ -274,6 +274,51 @@ TEST(AddressUpdate, RefusesTheRecordThatWouldGetNumber65536BeforeWriting) {
     EXPECT_EQ(TempDrives::read(s.index_path), index_before);
 }
 
+TEST(AddressUpdate, AddOverADamagedIndexShowsTheAccessMessage) {
+    Session s;
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; ++i)
+        names.push_back("P" + std::to_string(10 + i));
+    s.records(indexed_people("b:adr00.idx", names));
+    std::string idx = TempDrives::read(s.index_path);
+    ASSERT_EQ(idx[512 + 511], 'Y');  // the leftmost leaf, where P10 lies
+    idx[512 + 511] = 'Q';
+    TempDrives::write(s.index_path, idx);
+    to_update(s);
+    s.key('a');
+    add_name(s, "P10");
+    const std::size_t failed = s.mark();
+    s.key(enter);
+    const std::size_t menu = s.mark();
+    s.key('r');
+    s.run();
+    EXPECT_EQ(s.at(failed).text(24, 0, 49), "Unable to access name & addr file: Press <return>");
+    EXPECT_EQ(md::test::attribute_runs(s.at(failed), 6), "0-44:7 45-50:112 51-79:7");
+    EXPECT_EQ(s.at(menu).text(8, 24, 33), "UPDATE NAME & ADDRESS INFORMATION");
+    EXPECT_EQ(s.records().size(), 40u * record_size);  // nothing added
+}
+
+TEST(AddressUpdate, ARecordThatCannotBeReadInTheDuplicateTestSendsBackToName) {
+    Session s;
+    s.records(indexed_people("b:adr00.idx", {"ANNA"}));
+    to_update(s);
+    s.key('a');
+    add_name(s, "ANNA");
+    const std::size_t again = s.mark();
+    s.key(esc);
+    s.key('r');
+    leave(s);
+    set_file_fault_hook([](FileOp op, std::string_view name) {
+        return op == FileOp::read && name == "b:adr00.dat";
+    });
+    s.run();
+    // No message: NAME is edited again.
+    EXPECT_EQ(s.at(again).text(24, 50, 30), std::string(30, ' '));
+    EXPECT_EQ(s.at(again).row(), 9);
+    EXPECT_EQ(s.at(again).col(), 12);
+    EXPECT_EQ(s.records(), person("ANNA"));
+}
+
 struct FailureCase {
     const char* what;
     char operation;  // 'a', 'c' or 'd'

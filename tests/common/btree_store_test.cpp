@@ -212,6 +212,7 @@ TEST_F(StoreTest, KeyInUseLooksOnlyAtLiveRecordsOfThatName) {
 
     FaultHook fault({FileOp::read, "b:adr00.dat"});
     EXPECT_EQ(in_use("JOHN SMITH"), Lookup::failed);
+    EXPECT_FALSE(store.index_damaged());  // only a record could not be read
 }
 
 TEST_F(StoreTest, NameSearchWalksInKeyOrderMatchingAnywhereInsideTheKey) {
@@ -426,6 +427,9 @@ TEST_F(StoreTest, ADamagedIndexGivesTheAccessMessage) {
     offered(Query{.kind = Query::Kind::all}, &last);
     EXPECT_EQ(last, Cursor::Step::failed);
     EXPECT_EQ(store.find(substring("N"))->failure(), msg_access);
+    // The names in the damaged leaf cannot be looked up for ADD either: the index says so.
+    EXPECT_EQ(in_use("N0"), Lookup::failed);
+    EXPECT_TRUE(store.index_damaged());
 }
 
 // ---- compress in place ----
