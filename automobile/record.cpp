@@ -212,53 +212,42 @@ bool check_amount_text(FieldSlot& slot) {
     return true;
 }
 
-bool check_transaction_field(Console& console, FormBuffer& buffer, int field) {
-    console.move(24, 50);
-    console.clear_to_eol();
-    FieldSlot slot = buffer.slot(static_cast<std::size_t>(field));
-    if (slot.used == 0) return true;
-    std::string_view message;
-    switch (field) {
-        case tfield_date:
-            if (!check_date_text(slot)) message = date_message;
-            break;
-        case tfield_type:
-            if (auto words = type_words(slot.text[0])) {
-                console.write_at(type_word_row, type_word_column, words->word);
-                console.write_at(unit_row, unit_column, words->unit);
-            } else {
-                console.write_at(type_word_row, type_word_column, "     ");
-                console.write_at(unit_row, unit_column, "       ");
-                message = type_message;
-            }
-            break;
-        case tfield_mileage:
-            if (!check_mileage_text(slot)) message = mileage_message;
-            break;
-        case tfield_quantity:
-            if (!quantity_text_ok(slot.used_text())) {
-                message = quantity_message;
-            } else {
-                auto words = type_words(buffer.text(tfield_type)[0]);
-                console.write_at(unit_row, unit_column, words ? words->unit : "       ");
-            }
-            break;
-        case tfield_amount:
-            if (!check_amount_text(slot)) {
-                message = dollar_message;
-            } else {
-                const Field& f = transaction_fields[tfield_amount];
-                console.write_at(f.row, f.input_column, slot.chars(8));
-            }
-            break;
-        default:
-            break;
+std::string_view mileage_check(FieldSlot& slot) {
+    return check_mileage_text(slot) ? std::string_view{} : mileage_message;
+}
+
+std::string_view type_check(CheckContext& context) {
+    if (context.slot.used == 0) return {};
+    Console& console = context.console;
+    if (auto words = type_words(context.slot.text[0])) {
+        console.write_at(type_word_row, type_word_column, words->word);
+        console.write_at(unit_row, unit_column, words->unit);
+        return {};
     }
-    if (message.empty()) return true;
-    slot.exit_key = exit_rejected;
-    console.write_at(24, 50, message, attr_reverse);
-    console.beep();
-    return false;
+    console.write_at(type_word_row, type_word_column, "     ");
+    console.write_at(unit_row, unit_column, "       ");
+    return type_message;
+}
+
+std::string_view quantity_check(CheckContext& context) {
+    if (context.slot.used == 0) return {};
+    if (!quantity_text_ok(context.slot.used_text())) return quantity_message;
+    const char type = context.buffer != nullptr ? context.buffer->text(tfield_type)[0] : ' ';
+    auto words = type_words(type);
+    context.console.write_at(unit_row, unit_column, words ? words->unit : "       ");
+    return {};
+}
+
+std::string_view amount_check(CheckContext& context) {
+    if (context.slot.used == 0) return {};
+    if (!check_amount_text(context.slot)) return dollar_message;
+    context.console.write_at(context.field.row, context.field.input_column, context.slot.chars(8));
+    return {};
+}
+
+bool check_transaction_field(Console& console, FormBuffer& buffer, int field) {
+    const auto f = static_cast<std::size_t>(field);
+    return check_field(console, transaction_fields[f], buffer.slot(f), &buffer);
 }
 
 int incomplete_transaction(Console& console, FormBuffer& buffer) {
@@ -297,17 +286,6 @@ int incomplete_transaction(Console& console, FormBuffer& buffer) {
         return tfield_amount;
     }
     return -1;
-}
-
-void edit_transaction_form(Console& console, FormBuffer& buffer, int start, FieldRules rules) {
-    for (int f = start; f >= 0;) {
-        const Field& field = transaction_fields[static_cast<std::size_t>(f)];
-        FieldSlot slot = buffer.slot(static_cast<std::size_t>(f));
-        console.move(field.row, field.input_column);
-        edit_field(console, field, slot);
-        check_transaction_field(console, buffer, f);
-        f = next_field(rules, slot.exit_key, f, tfield_date, tfield_description2);
-    }
 }
 
 void transaction_record_to_form(const TransactionRecord& record, FormBuffer& buffer) {

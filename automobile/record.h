@@ -96,13 +96,22 @@ enum TransactionField {
     tfield_description2,
     transaction_field_count
 };
-// The checks need the console (TYPE and QUANTITY write beside their fields), so they are
-// not in the field table; see check_transaction_field.
+// Field checks. TYPE writes its word and unit beside the form, QUANTITY the unit of the
+// current type, AMOUNT its rewritten text; an empty field passes each of them.
+std::string_view mileage_check(FieldSlot& slot);
+std::string_view type_check(CheckContext& context);
+std::string_view quantity_check(CheckContext& context);
+std::string_view amount_check(CheckContext& context);
+
 inline constexpr Field transaction_fields[] = {
-    {"  TRANSACTION NO [", 9, 0, 18, 5},   {"            DATE [", 10, 0, 18, 8},
-    {"            TYPE [", 11, 0, 18, 1},  {"         MILEAGE [", 12, 0, 18, 7},
-    {"        QUANTITY [", 13, 0, 18, 4},  {"          AMOUNT [", 14, 0, 18, 8},
-    {"  DESCRIPTION  1 [", 15, 0, 18, 30}, {"               2 [", 16, 0, 18, 30},
+    {"  TRANSACTION NO [", 9, 0, 18, 5},
+    {"            DATE [", 10, 0, 18, 8, date_check},
+    {"            TYPE [", 11, 0, 18, 1, nullptr, type_check},
+    {"         MILEAGE [", 12, 0, 18, 7, mileage_check},
+    {"        QUANTITY [", 13, 0, 18, 4, nullptr, quantity_check},
+    {"          AMOUNT [", 14, 0, 18, 8, nullptr, amount_check},
+    {"  DESCRIPTION  1 [", 15, 0, 18, 30},
+    {"               2 [", 16, 0, 18, 30},
 };
 static_assert(std::size(transaction_fields) == transaction_field_count);
 inline constexpr FormTable transaction_form{transaction_fields};
@@ -136,17 +145,13 @@ bool quantity_text_ok(std::string_view text);  // digits and at most one "."
 bool check_amount_text(FieldSlot& slot);
 bool amount_text_ok(std::string_view text);
 
-// Clears (24,50) onwards and runs the check of a transaction field; a rejected field gets
-// exit key 255 and its message at (24,50) with a beep. TYPE writes its word and unit,
-// QUANTITY the unit of the current type, AMOUNT its rewritten text.
+// The form's check of one field, as the form loop runs it: (24,50) cleared, and a rejected
+// field gets exit key 255 and its message at (24,50) with a beep.
 bool check_transaction_field(Console& console, FormBuffer& buffer, int field);
 
 // The completeness check before a transaction is stored: the field to go back to (its
 // message shown), or -1 when the form may be stored.
 int incomplete_transaction(Console& console, FormBuffer& buffer);
-
-// The form loop over fields 1-7 with the transaction checks.
-void edit_transaction_form(Console& console, FormBuffer& buffer, int start, FieldRules rules);
 
 // Field 0 from the number (left-aligned in five places), every other field from the record.
 void transaction_record_to_form(const TransactionRecord& record, FormBuffer& buffer);

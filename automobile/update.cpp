@@ -86,9 +86,6 @@ void transaction_update_screen(Program& program) {
         draw_type_legend(c);
     };
     form.show_record = [&c, &buffer] { show_transaction(c, buffer); };
-    form.edit_form = [&c, &buffer](int start, FieldRules rules) {
-        edit_transaction_form(c, buffer, start, rules);
-    };
     PositionalStore store(transaction_layout, program.transaction_handle);
     run_update_flow(c, program.state, store, update_tables, form);
 }
