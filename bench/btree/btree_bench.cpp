@@ -328,8 +328,13 @@ const char* built_database() {
     return name;
 }
 
+// Finds and walks run as SQLite runs them best: its cache warm and one read transaction held
+// around the timed loop, so no query takes the file lock again.
 void sqlite_find(benchmark::State& state, const std::vector<std::string>& keys, bool present) {
     Sqlite sql(built_database(), false);
+    sql.exec("PRAGMA cache_size=-262144");
+    sql.exec("BEGIN");
+    sql.exec("SELECT count(*) FROM entries INDEXED BY entries_key WHERE key > ''");
     sqlite3_stmt* find =
         sql.prepare("SELECT record FROM entries WHERE key = ? ORDER BY rowid DESC LIMIT 1");
     std::size_t i = 0;
@@ -343,6 +348,7 @@ void sqlite_find(benchmark::State& state, const std::vector<std::string>& keys, 
         i = (i + 7919) % keys.size();
     }
     sqlite3_finalize(find);
+    sql.exec("COMMIT");
 }
 
 void BM_SqliteFindPresent(benchmark::State& state) {
@@ -354,6 +360,8 @@ void BM_SqliteFindAbsent(benchmark::State& state) {
 
 void BM_SqliteWalk(benchmark::State& state) {
     Sqlite sql(built_database(), false);
+    sql.exec("PRAGMA cache_size=-262144");
+    sql.exec("BEGIN");
     sqlite3_stmt* walk = sql.prepare("SELECT key, record FROM entries ORDER BY key");
     for (auto _ : state) {
         int entries = 0;
@@ -365,6 +373,7 @@ void BM_SqliteWalk(benchmark::State& state) {
         if (entries != key_count) state.SkipWithError("the sqlite walk missed entries");
     }
     sqlite3_finalize(walk);
+    sql.exec("COMMIT");
     set_time_per_op(state, key_count);
 }
 

@@ -1,5 +1,5 @@
 // The sorted index over a large inventory: lookups of present and absent keys, and the merge
-// of 100 new entries at the end of an update flow, against copying the index with cp.
+// of 100 new entries at the end of an update flow, against copying the index with cp and sync.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -165,8 +165,10 @@ void merge(benchmark::State& st, Fixture& f) {
         if (failure) st.SkipWithError("merge failed");
 
         st.PauseTiming();
-        std::string cp =
-            "cp '" + pristine.string() + "' '" + (f.root / "b" / "copy.idx").string() + "'";
+        // The merge syncs its new index before it takes the old one's name: the copy is synced
+        // as well (./dev bench ratios sets it against a plain durable merge).
+        const std::string copy = (f.root / "b" / "copy.idx").string();
+        std::string cp = "cp '" + pristine.string() + "' '" + copy + "' && sync '" + copy + "'";
         auto c0 = std::chrono::steady_clock::now();
         if (std::system(cp.c_str()) != 0) st.SkipWithError("cp failed");
         auto c1 = std::chrono::steady_clock::now();
@@ -176,7 +178,7 @@ void merge(benchmark::State& st, Fixture& f) {
     }
     st.counters["entries"] = static_cast<double>(f.entries);
     st.counters["peak_heap_bytes"] = static_cast<double>(peak_during_merge);
-    st.counters["merge_vs_cp"] = merge_seconds / cp_seconds;
+    st.counters["merge_vs_cp_sync"] = merge_seconds / cp_seconds;
 }
 
 void BM_Merge100Into1M(benchmark::State& st) {

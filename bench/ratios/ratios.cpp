@@ -4,6 +4,7 @@
 // of the suite's runs at a small size and at the full size shows that it does not grow.
 //
 //   file_ratios [--items N] [--rounds R]     (defaults 1,000,000 and 5)
+//   file_ratios --make-in-order|--make-scattered DIR N   writes one data set into DIR/b
 //
 // Data goes under $TMPDIR (or /tmp) and is removed at the end.
 #include <fcntl.h>
@@ -915,6 +916,11 @@ int run_mode(const std::vector<std::string>& args) {
     {
         const fs::path dir = args[1];
         const std::string& mode = args[0];
+        // The data sets alone, to look at one side under a profiler.
+        if (mode == "--make-in-order" || mode == "--make-scattered") {
+            make_inventory(dir, std::stoull(args[2]), mode == "--make-scattered");
+            return 0;
+        }
         if (mode == "--print") return run_print(dir, args[2]);
         if (mode == "--plain-print") return run_plain_print(dir, args[2]);
         const std::uint64_t n = std::stoull(args[2]);
