@@ -68,6 +68,33 @@ TEST(AutoMainMenu, TransactionScreensAskForAVehicleFirst) {
     }
 }
 
+TEST(AutoMainMenu, AVehicleFileThatCannotBeOpenedEndsTheProgram) {
+    Session s;
+    s.key('s');
+    const std::size_t message = s.mark();
+    s.key(enter);  // and the program ends: no further key is read
+    set_file_fault_hook([](FileOp op, std::string_view name) {
+        return op == FileOp::open && name.ends_with("veh00.dat");
+    });
+    s.run();
+    EXPECT_EQ(s.at(message).line(24).substr(0, 48), messages[msg_open]);
+}
+
+TEST(AutoMainMenu, FailedClosesAtTheEndAreShownAndBothFilesAreClosed) {
+    Session s;
+    s.put("veh00.dat", vehicle("01", "1984"));
+    s.select_vehicle();
+    s.key('r');
+    const std::size_t first = s.mark();
+    s.key(enter);
+    const std::size_t second = s.mark();
+    s.key(enter);
+    set_file_fault_hook([](FileOp op, std::string_view) { return op == FileOp::close; });
+    s.run();
+    EXPECT_EQ(s.at(first).line(24).substr(0, 48), messages[msg_close]);
+    EXPECT_EQ(s.at(second).line(24).substr(0, 48), messages[msg_close]);
+}
+
 TEST(AutoSelection, ListsLiveVehiclesAndSelectsOne) {
     Session s;
     s.put("veh00.dat", vehicles(3, 2));
