@@ -179,6 +179,36 @@ TEST(AddressUpdate, ChangeOffersEveryMatchInNameOrder) {
                                person("ADAMS, SMITH", {{field_address, "1 MAIN ST"}}));
 }
 
+TEST(AddressUpdate, ChangeOfEveryMatchAsksAgainAndEditKeepsTheForm) {
+    Session s;
+    s.records(person("SMITH, JOHN") + person("SMITH, ANN"));
+    to_update(s);
+    s.key('c');
+    s.type("SMITH");
+    s.key(enter);
+    s.type("2 OAK");  // SMITH, ANN
+    s.key(esc);
+    s.key('e');  // EDIT: again from ADDRESS with the form as it is
+    const std::size_t edit = s.mark();
+    s.key(enter);
+    s.type("RENO");
+    s.key(esc);
+    s.key('c');
+    s.key(esc);  // SMITH, JOHN unchanged but written
+    s.key('c');
+    const std::size_t again = s.mark();
+    s.key(enter);
+    leave(s);
+    s.run();
+
+    EXPECT_EQ(s.at(edit).text(24, 0, 27), "Edit name and address data ");
+    EXPECT_EQ(s.at(edit).row(), 11);
+    EXPECT_EQ(s.at(edit).text(11, 12, 5), "2 OAK");
+    EXPECT_EQ(s.at(again).text(24, 0, 36), "Enter full or partial name to change");
+    EXPECT_EQ(s.records(), person("SMITH, JOHN") + person("SMITH, ANN", {{field_address, "2 OAK"},
+                                                                         {field_city, "RENO"}}));
+}
+
 TEST(AddressUpdate, ChangeOfANameNotFoundWaitsThenAsksAgain) {
     Session s;
     s.records(person("JONES"));
