@@ -1,5 +1,7 @@
 #include "automobile/record.h"
 
+#include "automobile/tables.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -118,16 +120,8 @@ void reset_transaction(TransactionRecord& record) {
 }
 
 std::optional<TypeWords> type_words(char type) {
-    switch (type) {
-        case '1':
-            return TypeWords{"GAS  ", "GALLONS"};
-        case '2':
-            return TypeWords{"OIL  ", "QUARTS "};
-        case '3':
-            return TypeWords{"OTHER", "OTHER  "};
-        default:
-            return std::nullopt;
-    }
+    if (type < '1' || type > '3') return std::nullopt;
+    return type_word_table[type - '1'];
 }
 
 void draw_type_legend(Console& console) {
@@ -152,10 +146,8 @@ void draw_type_legend(Console& console) {
     console.put(192);
     console.move(bottom, right);
     console.put(217);
-    console.write_at(18, 63, "TYPE");
-    console.write_at(20, 61, "1 - GAS");
-    console.write_at(21, 61, "2 - OIL");
-    console.write_at(22, 61, "3 - OTHER");
+    for (const PlacedText& t : type_legend_texts)
+        console.write_at(t.row, t.column, t.text);
 }
 
 bool check_mileage_text(FieldSlot& slot) {

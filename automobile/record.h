@@ -43,14 +43,7 @@ enum VehicleField {
     vfield_model,
     vehicle_field_count
 };
-inline constexpr Field vehicle_fields[] = {
-    {"VEHICLE NUMBER [", 9, 0, 16, 2},
-    {"          YEAR [", 10, 0, 16, 4},
-    {"          MAKE [", 11, 0, 16, 15},
-    {"         MODEL [", 12, 0, 16, 15},
-};
-static_assert(std::size(vehicle_fields) == vehicle_field_count);
-inline constexpr FormTable vehicle_form{vehicle_fields};
+// The form is in tables.h.
 inline constexpr std::size_t vehicle_slot_width = 15;
 
 // Every field copied at its full width, the number as it stands in field 0.
@@ -103,24 +96,8 @@ std::string_view type_check(CheckContext& context);
 std::string_view quantity_check(CheckContext& context);
 std::string_view amount_check(CheckContext& context);
 
-inline constexpr Field transaction_fields[] = {
-    {"  TRANSACTION NO [", 9, 0, 18, 5},
-    {"            DATE [", 10, 0, 18, 8, date_check},
-    {"            TYPE [", 11, 0, 18, 1, nullptr, type_check},
-    {"         MILEAGE [", 12, 0, 18, 7, mileage_check},
-    {"        QUANTITY [", 13, 0, 18, 4, nullptr, quantity_check},
-    {"          AMOUNT [", 14, 0, 18, 8, nullptr, amount_check},
-    {"  DESCRIPTION  1 [", 15, 0, 18, 30},
-    {"               2 [", 16, 0, 18, 30},
-};
-static_assert(std::size(transaction_fields) == transaction_field_count);
-inline constexpr FormTable transaction_form{transaction_fields};
+// The form, with these checks, is in tables.h.
 inline constexpr std::size_t transaction_slot_width = 30;
-
-// Field check messages.
-inline constexpr std::string_view type_message = "Enter transaction type";
-inline constexpr std::string_view mileage_message = "Enter mileage";
-inline constexpr std::string_view quantity_message = "Enter quantity";
 
 // The word and unit of a type, shown beside TYPE and QUANTITY; nullopt for another type.
 struct TypeWords {

@@ -1,5 +1,7 @@
 #include "automobile/report.h"
 
+#include "automobile/tables.h"
+
 #include <charconv>
 #include <system_error>
 
@@ -172,13 +174,13 @@ std::array<std::string, 7> summary_lines(const Figures& f) {
         float value;
     };
     const Row rows[] = {
-        {"                TOTAL MILES: ", "%8.0f", s.total_miles},
-        {"             GALLONS OF GAS: ", "%8.2f", s.gallons},
-        {"              QUARTS OF OIL: ", "%8.2f", s.quarts},
-        {"           MILES PER GALLON: ", "%8.2f", s.miles_per_gallon},
-        {"AVERAGE GAS COST PER GALLON: ", "%8.2f", s.gas_cost_per_gallon},
-        {"  AVERAGE GAS COST PER MILE: ", "%8.2f", s.gas_cost_per_mile},
-        {"        TOTAL COST PER MILE: ", "%8.2f", s.total_cost_per_mile},
+        {summary_labels[0], "%8.0f", s.total_miles},
+        {summary_labels[1], "%8.2f", s.gallons},
+        {summary_labels[2], "%8.2f", s.quarts},
+        {summary_labels[3], "%8.2f", s.miles_per_gallon},
+        {summary_labels[4], "%8.2f", s.gas_cost_per_gallon},
+        {summary_labels[5], "%8.2f", s.gas_cost_per_mile},
+        {summary_labels[6], "%8.2f", s.total_cost_per_mile},
     };
     std::array<std::string, 7> out;
     for (std::size_t i = 0; i < out.size(); ++i) {

@@ -69,11 +69,6 @@ std::array<std::string, 3> totals_lines(const Figures& figures);
 std::array<std::string, 7> summary_lines(const Figures& figures);
 std::string vehicle_line(ConstRecordBytes vehicle);
 
-inline constexpr std::string_view report_vehicle_title = "EXPENSE REPORT";
-inline constexpr std::string_view detail_title = "DETAIL  INFORMATION";
-inline constexpr std::string_view summary_title = "SUMMARY INFORMATION";
-inline constexpr std::string_view column_heading =
-    "  DATE     MILES  QTY      GAS      OIL     OTHER         DESCRIPTION          ";
 // A page is full once it holds this many lines: the next transaction starts a new one.
 inline constexpr int report_line_limit = 55;
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <string_view>
 
+#include "automobile/record.h"
 #include "common/bar.h"
 #include "common/shell.h"
 #include "common/tables.h"
@@ -249,5 +250,55 @@ inline constexpr std::string_view compress_completed =
     "C O M P R E S S   C O M P L E T E D   S U C C E S S F U L L Y";
 inline constexpr std::string_view compress_replace_hint =
     "See documentation for instructions on replacing old data";
+
+// Forms. The vehicle form's fields are stored as typed; the transaction form's checks
+// write beside their fields.
+inline constexpr Field vehicle_fields[] = {
+    {"VEHICLE NUMBER [", 9, 0, 16, 2},
+    {"          YEAR [", 10, 0, 16, 4},
+    {"          MAKE [", 11, 0, 16, 15},
+    {"         MODEL [", 12, 0, 16, 15},
+};
+static_assert(std::size(vehicle_fields) == vehicle_field_count);
+inline constexpr FormTable vehicle_form{vehicle_fields};
+
+// Field check messages.
+inline constexpr std::string_view type_message = "Enter transaction type";
+inline constexpr std::string_view mileage_message = "Enter mileage";
+inline constexpr std::string_view quantity_message = "Enter quantity";
+
+inline constexpr Field transaction_fields[] = {
+    {"  TRANSACTION NO [", 9, 0, 18, 5},
+    {"            DATE [", 10, 0, 18, 8, date_check},
+    {"            TYPE [", 11, 0, 18, 1, nullptr, type_check},
+    {"         MILEAGE [", 12, 0, 18, 7, mileage_check},
+    {"        QUANTITY [", 13, 0, 18, 4, nullptr, quantity_check},
+    {"          AMOUNT [", 14, 0, 18, 8, nullptr, amount_check},
+    {"  DESCRIPTION  1 [", 15, 0, 18, 30},
+    {"               2 [", 16, 0, 18, 30},
+};
+static_assert(std::size(transaction_fields) == transaction_field_count);
+inline constexpr FormTable transaction_form{transaction_fields};
+
+// The type words beside TYPE (11,22) and QUANTITY (13,25), for types 1, 2 and 3.
+inline constexpr TypeWords type_word_table[] = {
+    {"GAS  ", "GALLONS"}, {"OIL  ", "QUARTS "}, {"OTHER", "OTHER  "}};
+// The texts inside the type legend box.
+inline constexpr PlacedText type_legend_texts[] = {
+    {"TYPE", 18, 63}, {"1 - GAS", 20, 61}, {"2 - OIL", 21, 61}, {"3 - OTHER", 22, 61}};
+
+// Expense report lines.
+inline constexpr std::string_view report_vehicle_title = "EXPENSE REPORT";
+inline constexpr std::string_view detail_title = "DETAIL  INFORMATION";
+inline constexpr std::string_view summary_title = "SUMMARY INFORMATION";
+inline constexpr std::string_view column_heading =
+    "  DATE     MILES  QTY      GAS      OIL     OTHER         DESCRIPTION          ";
+inline constexpr std::string_view summary_labels[] = {
+    "                TOTAL MILES: ", "             GALLONS OF GAS: ",
+    "              QUARTS OF OIL: ", "           MILES PER GALLON: ",
+    "AVERAGE GAS COST PER GALLON: ", "  AVERAGE GAS COST PER MILE: ",
+    "        TOTAL COST PER MILE: ",
+};
+static_assert(all_of_length(summary_labels, 29));
 
 }  // namespace md::automobile

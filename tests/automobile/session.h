@@ -9,6 +9,7 @@
 
 #include "automobile/record.h"
 #include "automobile/state.h"
+#include "automobile/tables.h"
 #include "common/files.h"
 #include "tests/support/scripted.h"
 
