@@ -88,4 +88,34 @@ void discard_copy(CopyResult& copy) {
     copy.renames.clear();
 }
 
+namespace {
+
+// The length of a file, or -1 when it cannot be opened or measured.
+std::int64_t file_length(const std::string& name) {
+    const Handle h = file_open(name, "r");
+    if (h == 0) return -1;
+    const std::int32_t end = file_seek(h, 0, 2);
+    static_cast<void>(file_close(h));  // only measured; nothing was written
+    return end;
+}
+
+}  // namespace
+
+StoppedCopy finish_stopped_copy(const std::string& record_file, const std::string& index_file,
+                                std::size_t record_size, std::size_t entry_size) {
+    const std::string partial_index = partial_name(index_file);
+    if (file_exists(index_file) || !file_exists(partial_index) ||
+        file_exists(partial_name(record_file)))
+        return StoppedCopy::none;
+    const std::int64_t records = file_length(record_file);
+    const std::int64_t entries = file_length(partial_index);
+    const auto rs = static_cast<std::int64_t>(record_size);
+    const auto es = static_cast<std::int64_t>(entry_size);
+    if (records < 0 || entries < 0 || records % rs != 0 || entries % es != 0 ||
+        records / rs != entries / es)
+        return StoppedCopy::none;
+    return file_rename(partial_index, index_file) == 0 ? StoppedCopy::finished
+                                                       : StoppedCopy::failed;
+}
+
 }  // namespace md

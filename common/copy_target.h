@@ -65,4 +65,18 @@ Failure commit_copy(CopyResult& copy);
 // Removes every file of the copy that is still under its partial name.
 void discard_copy(CopyResult& copy);
 
+// A copy of a record file and its index gets its real names record file first, index last.
+// A stop between the two renames leaves the record file under its real name and the index
+// under its partial name. finish_stopped_copy gives that index its real name when nothing
+// holds the name yet, no partial record file is left, and the index has one entry per whole
+// record of the record file, as every copy has; otherwise it changes nothing (a missing index
+// is then built again from the records when the files are opened).
+enum class StoppedCopy {
+    none,      // no copy stopped between its renames here
+    finished,  // the index has its real name now
+    failed,    // the rename failed (msg_access); the files are as they were
+};
+StoppedCopy finish_stopped_copy(const std::string& record_file, const std::string& index_file,
+                                std::size_t record_size, std::size_t entry_size);
+
 }  // namespace md

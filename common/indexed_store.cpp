@@ -254,6 +254,8 @@ CopyResult IndexedStore::copy_live(const CopyTarget& target) {
     RecordReader old_records(state.record_handle, layout.record_size);
     std::vector<std::uint8_t> record(layout.record_size);
     IndexEntry entry;
+    IndexEntry previous_live;
+    bool have_previous = false;
     std::int32_t position = 0;
     for (;;) {
         if (!entries.next(entry)) {
@@ -271,6 +273,14 @@ CopyResult IndexedStore::copy_live(const CopyTarget& target) {
             }
         }
         if (!entry.live(layout)) continue;
+        // The copy's index takes the live entries in the old one's order, so they must come
+        // in key order, one per key; otherwise the copy could not be searched.
+        if (have_previous && layout.compare(entry.key(), previous_live.key()) <= 0) {
+            result.failure = msg_access;
+            break;
+        }
+        previous_live = entry;
+        have_previous = true;
 
         state.status = old_records.read(entry.position(layout), record.data());
         // The fetch rule: a record is copied only when it carries its entry's key, so a
