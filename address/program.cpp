@@ -1,6 +1,7 @@
 #include "address/print.h"
 #include "address/state.h"
 #include "address/tables.h"
+#include "common/exit_actions.h"
 #include "common/shell.h"
 
 namespace md::address {
@@ -58,6 +59,12 @@ void run(Program& program) {
         if (program.store.close()) program.console.error_prompt(messages[msg_close]);
     };
     hooks.run_entry = [&](int entry) { run_entry(program, entry); };
+    // Ended from outside (a hang-up, SIGTERM), the index is still closed properly: its header
+    // learns the root and the blocks that splits have added since it was opened.
+    ExitAction close_on_exit([&program]() -> ExitFailure {
+        if (program.store.close()) return message_line(messages[msg_close]);
+        return std::nullopt;
+    });
     run_main_menu(program.console, shell_tables, hooks, program.menu_selection);
 }
 

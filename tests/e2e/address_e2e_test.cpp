@@ -146,5 +146,44 @@ TEST(AddressEndToEnd, PrintAllAndCompressInPlace) {
     EXPECT_FALSE(fs::exists(place.data("temp.dat")));
 }
 
+// A hang-up after an ADD that split the full root leaf: the index is closed on the way
+// out, so its header names the new root and every entry is found at the next start.
+TEST(AddressEndToEnd, HangUpAfterARootSplitKeepsTheIndexWhole) {
+    Place place;
+    std::string records;
+    for (int i = 0; i < 14; ++i)
+        records += person("N" + std::to_string(10 + i));
+    place.write("adr00.dat", records);
+    {
+        PtyProgram p(place.options());  // the first choice builds the index: one full leaf
+        wait_screen(p, 12, 24, "RETURN TO MAIN MENU");
+        p.send("u");
+        wait_screen(p, 4, 22, " I N F O R M A T I O N   U P D A T E ");
+        p.send("r");
+        wait_screen(p, 12, 24, "RETURN TO MAIN MENU");
+        p.send("r");
+        ASSERT_TRUE(p.wait_exit(patience).has_value());
+    }
+    ASSERT_EQ(slurp(place.data("adr00.idx")).size(), 1024u);
+
+    PtyProgram p(place.options());
+    wait_screen(p, 12, 24, "RETURN TO MAIN MENU");
+    p.send("u");
+    wait_screen(p, 4, 22, " I N F O R M A T I O N   U P D A T E ");
+    p.send("a");
+    wait_screen(p, 24, 0, "Add new name and address data");
+    p.send("N99\x1b");
+    wait_screen(p, 24, 0, "Press <return>  to add new data");
+    p.send("a");
+    wait_screen(p, 24, 0, "Add new name and address data");
+    p.hang_up();
+    ASSERT_TRUE(p.wait_exit(patience).has_value());
+
+    const std::string idx = slurp(place.data("adr00.idx"));
+    ASSERT_EQ(idx.size(), 4u * 512);  // the old leaf, its right half and a new root
+    EXPECT_EQ(idx.substr(0, 6), std::string("\x03\x00\x1e\x00\x03\x00", 6));
+    EXPECT_EQ(idx[3 * 512 + 511], 'N');
+}
+
 }  // namespace
 }  // namespace md::test
