@@ -61,7 +61,12 @@ class VehiclePages : public PickSource {
     PickStep choose(Console& console, int i) override {
         (void)console;
         const Row& row = rows_[static_cast<std::size_t>(i)];
-        if (!close_transaction_file(p_)) return PickStep::end;
+        if (!close_transaction_file(p_)) {
+            // The old vehicle stays active. The file layer has let its handle go with the
+            // failed close, so its file is opened again under the name it still has.
+            p_.transaction_handle = file_open(p_.names[transaction_file], "a");
+            return PickStep::end;
+        }
         p_.active_vehicle = row.record;
         name_transaction_files(p_, row.number);
         p_.transaction_handle = file_open(p_.names[transaction_file], "a");

@@ -233,6 +233,33 @@ TEST(AutoSelection, SetUpAndAFailedOpenLeaveNoActiveVehicle) {
     }
 }
 
+TEST(AutoSelection, AFailedCloseOfTheOldFileKeepsTheOldVehicleActive) {
+    Session s;
+    s.put("veh00.dat", vehicles(2));
+    s.select_vehicle(0);
+    s.key('s');
+    s.key('s');
+    s.key(key::down);
+    s.key(enter);  // the close of aut01.dat fails
+    const std::size_t message = s.mark();
+    s.key(enter);
+    const std::size_t after = s.mark();
+    s.key('r');
+    s.key('u');
+    const std::size_t update = s.mark();
+    s.key('r');
+    s.key('r');
+    int closes = 0;
+    set_file_fault_hook([&](FileOp op, std::string_view name) {
+        return op == FileOp::close && name.ends_with("aut01.dat") && ++closes == 1;
+    });
+    s.run();
+    EXPECT_EQ(s.at(message).line(24).substr(0, 48), messages[msg_close]);
+    EXPECT_EQ(s.at(after).text(10, 13, 8), "        ") << "no SELECTED";
+    EXPECT_EQ(s.at(update).text(5, 26, 4), "1971");
+    EXPECT_FALSE(std::filesystem::exists(s.path("aut02.dat")));
+}
+
 TEST(AutoSelection, ASeekFailureShowsTheAccessMessage) {
     Session s;
     s.put("veh00.dat", vehicles(2));
