@@ -35,10 +35,6 @@ void transaction_set_number(RecordBytes r, std::uint32_t n) {
     put_i32(r, transaction_number_offset, static_cast<std::int32_t>(n));
 }
 
-RecordBytes bytes_of(std::array<std::uint8_t, vehicle_size>& r) {
-    return r;
-}
-
 // Removes every character of drop from the slot's used text; what follows moves left and the
 // freed places at the end become blanks.
 void remove_chars(FieldSlot& slot, std::string_view drop) {
@@ -86,7 +82,7 @@ void reset_vehicle(VehicleRecord& record) {
 void vehicle_form_to_record(const FormBuffer& buffer, VehicleRecord& record) {
     const TextField fields[] = {vehicle_number_field, vehicle_year, vehicle_make, vehicle_model};
     for (std::size_t i = 0; i < vehicle_field_count; ++i)
-        put_text(bytes_of(record), fields[i], buffer.text(i, fields[i].width));
+        put_text(record, fields[i], buffer.text(i, fields[i].width));
 }
 
 void vehicle_record_to_form(const VehicleRecord& record, FormBuffer& buffer) {
