@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -430,6 +431,44 @@ TEST_F(StoreTest, ADamagedIndexGivesTheAccessMessage) {
     // The names in the damaged leaf cannot be looked up for ADD either: the index says so.
     EXPECT_EQ(in_use("N0"), Lookup::failed);
     EXPECT_TRUE(store.index_damaged());
+}
+
+TEST_F(StoreTest, IndexFilesOfRandomBytesNeverCrashOrHang) {
+    std::string records;
+    for (int i = 0; i < 30; ++i)
+        records += record_of("R" + std::to_string(i));
+    std::mt19937 rng(10);
+    std::vector<std::uint8_t> buffer(size);
+    for (int round = 0; round < 40; ++round) {
+        store.close();
+        TempDrives::write(records_path, records);
+        // A good header over random nodes, or random bytes throughout.
+        std::string idx(512 * (1 + rng() % 6), '\0');
+        for (char& c : idx)
+            c = static_cast<char>(rng() % 4 == 0 ? 0 : rng());
+        if (round % 2 == 0) {
+            idx[0] = 1, idx[1] = 0, idx[2] = 30, idx[3] = 0;
+            idx[4] = static_cast<char>(idx.size() / 512 - 1), idx[5] = 0;
+        }
+        TempDrives::write(index_path, idx);
+        if (store.open()) continue;
+        for (Query q : {Query{.kind = Query::Kind::all}, substring("R1"),
+                        Query{.kind = Query::Kind::key, .key = name30("R7")}}) {
+            auto cursor = store.find(q);
+            Match match;
+            int steps = 0;
+            while (cursor->next(match, buffer) == Cursor::Step::match && ++steps < 1000) {
+                // Whatever the index holds, a record is offered only under its own name.
+                const std::string name(buffer.begin(), buffer.begin() + key_length);
+                EXPECT_EQ(records.substr((match.number - 1) * size, size),
+                          std::string(buffer.begin(), buffer.end()));
+                if (q.kind == Query::Kind::key) EXPECT_EQ(name, q.key);
+                if (q.kind == Query::Kind::substring) EXPECT_NE(name.find(q.key), name.npos);
+            }
+            EXPECT_LT(steps, 1000);
+        }
+        in_use("R3");
+    }
 }
 
 // ---- compress in place ----
