@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -21,30 +22,38 @@ namespace md {
 namespace {
 
 // Reads asked to be kept (ReadHint::keep): their bytes by offset, in an open-addressing table
-// that is never emptied until the file changes, with a fixed limit on what it holds.
+// of a fixed size that is filled until it holds its limit and emptied only when the file
+// changes. The limits keep its memory the same whatever the size of the file.
 class KeptReads {
   public:
     static constexpr std::size_t byte_limit = 256 * 1024;
     static constexpr std::size_t size_limit = 512;  // bytes of one kept read
+    static constexpr std::size_t count_limit = 8192;
 
     // The bytes kept at offset when at least want of them are kept, else null.
     const std::uint8_t* find(std::int64_t offset, std::size_t want) const {
         if (slots_.empty()) return nullptr;
         for (std::size_t i = slot_of(offset);; i = (i + 1) & (slots_.size() - 1)) {
             const Slot& s = slots_[i];
-            if (s.length == 0) return nullptr;
+            if (s.offset < 0) return nullptr;
             if (s.offset == offset) return s.length >= want ? bytes_.data() + s.at : nullptr;
         }
     }
-    bool full(std::size_t size) const { return bytes_.size() + size > byte_limit; }
+    bool full(std::size_t size) const {
+        return count_ == count_limit || bytes_.size() + size > byte_limit;
+    }
     void add(std::int64_t offset, const std::uint8_t* data, std::size_t size) {
-        if (size == 0 || size > size_limit || full(size) || find(offset, 1) != nullptr) return;
-        if ((count_ + 1) * 2 > slots_.size()) grow();
+        if (size == 0 || size > size_limit || full(size) || offset > INT32_MAX ||
+            find(offset, 1) != nullptr)
+            return;
+        // Twice as many slots as entries, so that a search meets an empty slot soon.
+        if (slots_.empty()) slots_.assign(2 * count_limit, Slot{});
         std::size_t i = slot_of(offset);
-        while (slots_[i].length != 0)
+        while (slots_[i].offset >= 0)
             i = (i + 1) & (slots_.size() - 1);
-        slots_[i] = Slot{offset, static_cast<std::uint32_t>(bytes_.size()),
-                         static_cast<std::uint32_t>(size)};
+        slots_[i] =
+            Slot{static_cast<std::int32_t>(offset), static_cast<std::uint32_t>(bytes_.size()),
+                 static_cast<std::uint16_t>(size)};
         bytes_.insert(bytes_.end(), data, data + size);
         ++count_;
     }
@@ -56,24 +65,14 @@ class KeptReads {
 
   private:
     struct Slot {
-        std::int64_t offset = 0;
-        std::uint32_t at = 0;
-        std::uint32_t length = 0;  // 0: an empty slot
+        std::int32_t offset = -1;  // -1: an empty slot
+        std::uint32_t at : 22 = 0;
+        std::uint32_t length : 10 = 0;
     };
+    static_assert(byte_limit <= (1u << 22) && size_limit < (1u << 10));
     std::size_t slot_of(std::int64_t offset) const {
         auto h = static_cast<std::uint64_t>(offset) * 0x9E3779B97F4A7C15ull;
         return static_cast<std::size_t>(h >> 32) & (slots_.size() - 1);
-    }
-    void grow() {
-        std::vector<Slot> old = std::move(slots_);
-        slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
-        for (const Slot& s : old) {
-            if (s.length == 0) continue;
-            std::size_t i = slot_of(s.offset);
-            while (slots_[i].length != 0)
-                i = (i + 1) & (slots_.size() - 1);
-            slots_[i] = s;
-        }
     }
 
     std::vector<Slot> slots_;
