@@ -462,8 +462,11 @@ TEST_F(StoreTest, IndexFilesOfRandomBytesNeverCrashOrHang) {
                 const std::string name(buffer.begin(), buffer.begin() + key_length);
                 EXPECT_EQ(records.substr((match.number - 1) * size, size),
                           std::string(buffer.begin(), buffer.end()));
-                if (q.kind == Query::Kind::key) EXPECT_EQ(name, q.key);
-                if (q.kind == Query::Kind::substring) EXPECT_NE(name.find(q.key), name.npos);
+                if (q.kind == Query::Kind::key) {
+                    EXPECT_EQ(name, q.key);
+                } else if (q.kind == Query::Kind::substring) {
+                    EXPECT_NE(name.find(q.key), name.npos);
+                }
             }
             EXPECT_LT(steps, 1000);
         }
