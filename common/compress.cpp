@@ -30,15 +30,16 @@ void copy_files(Console& console, StateRecord& state, RecordStore& store, const 
     console.write_at(t.in_progress.row, t.in_progress.column, t.in_progress.text, attr_reverse);
     console.beep();
 
-    CopyTarget target{target_name(t.target_record_file, drive),
-                      t.target_index_file.empty() ? std::string{}
-                                                  : target_name(t.target_index_file, drive),
-                      t.renumber};
+    CopyTarget target{
+        target_name(t.target_record_file, drive),
+        t.target_index_file.empty() ? std::string{} : target_name(t.target_index_file, drive),
+        t.renumber};
     CopyResult copy = store.copy_live(target);
     if (copy.failure) {
         unhighlight_entry(console, t.bar, state.selection);
         state.selection = return_entry;
-        bar_error(console, t.bar, state.selection, t.messages[static_cast<std::size_t>(*copy.failure)]);
+        bar_error(console, t.bar, state.selection,
+                  t.messages[static_cast<std::size_t>(*copy.failure)]);
         // Nothing was touched yet; the data files stay open.
         if (!copy.source_positioned) return;
     }
@@ -51,7 +52,8 @@ void copy_files(Console& console, StateRecord& state, RecordStore& store, const 
     bool complete = copy.created && closed && !copy.failure;
     if (complete) {
         if (auto failed = commit_copy(copy)) {
-            bar_error(console, t.bar, state.selection, t.messages[static_cast<std::size_t>(*failed)]);
+            bar_error(console, t.bar, state.selection,
+                      t.messages[static_cast<std::size_t>(*failed)]);
             complete = false;
         }
     }
@@ -83,8 +85,8 @@ bool close_after_compress(Console& console, const CompressTables& t, StateRecord
     return true;
 }
 
-void run_compress(Console& console, StateRecord& state, RecordStore& store,
-                  const CompressTables& t, const CompressHooks& hooks) {
+void run_compress(Console& console, StateRecord& state, RecordStore& store, const CompressTables& t,
+                  const CompressHooks& hooks) {
     for (;;) {
         draw_screen(console, t, hooks, state);
         state.bar_key = static_cast<std::uint8_t>(run_bar(console, t.bar, state.selection));
@@ -100,6 +102,11 @@ void run_compress(Console& console, StateRecord& state, RecordStore& store,
         console.put(static_cast<std::uint8_t>(key));
         if (t.cancel_with_x && (key == 'x' || key == 'X' || key == key::esc)) continue;
 
+        // A copy that was stopped between its two renames gets its last name first, so the
+        // target holds a whole pair, which the exists test then refuses.
+        if (!t.target_index_file.empty())
+            store.finish_stopped_copy({target_name(t.target_record_file, drive),
+                                       target_name(t.target_index_file, drive), t.renumber});
         if (file_exists(target_name(t.target_record_file, drive)) ||
             (!t.target_index_file.empty() &&
              file_exists(target_name(t.target_index_file, drive)))) {

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "common/copy_target.h"
 #include "common/files.h"
+#include "common/shell.h"
 
 namespace md {
 
@@ -119,6 +121,16 @@ bool recover_at_open(Console& console, StateRecord& state, const IndexLayout& la
         }
     }
     return true;
+}
+
+bool open_indexed_files(Console& console, StateRecord& state, const IndexLayout& layout,
+                        const IndexFileNames& names, MessageTable messages) {
+    if (state.index_handle == 0)
+        static_cast<void>(finish_stopped_copy(std::string(names.record_file),
+                                              std::string(names.index_file), layout.record_size,
+                                              layout.entry_size));
+    return open_data_files(console, state, names.record_file, names.index_file, messages) &&
+           recover_at_open(console, state, layout, names, messages);
 }
 
 }  // namespace md

@@ -36,4 +36,12 @@ Recovery index_unreached_records(RecordIndex& index, const IndexFileNames& names
 bool recover_at_open(Console& console, StateRecord& state, const IndexLayout& layout,
                      const IndexFileNames& names, MessageTable messages);
 
+// The whole opening step of a program with a sorted index: a copy stopped between its two
+// renames (the index still under its partial name) is finished before the index is opened,
+// so that it is never created empty beside its records; then both files are opened (created
+// when missing) and the records that no entry reaches are indexed again. False when a file
+// cannot be opened (message 0 shown).
+bool open_indexed_files(Console& console, StateRecord& state, const IndexLayout& layout,
+                        const IndexFileNames& names, MessageTable messages);
+
 }  // namespace md

@@ -152,6 +152,12 @@ class FailedCursor : public Cursor {
 
 }  // namespace
 
+void IndexedStore::finish_stopped_copy(const CopyTarget& target) {
+    const IndexLayout& layout = index_.layout();
+    static_cast<void>(md::finish_stopped_copy(target.record_file, target.index_file,
+                                              layout.record_size, layout.entry_size));
+}
+
 Failure IndexedStore::begin_flow() {
     if (!index_.measure_index()) return msg_access;
     if (!index_.buffer_allocated() && !index_.allocate_buffer(capacity_)) return msg_allocate;

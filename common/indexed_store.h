@@ -42,6 +42,7 @@ class IndexedStore : public RecordStore {
     // The live records in key order with a new index whose positions point into the copy;
     // an empty index creates no target files.
     CopyResult copy_live(const CopyTarget& target) override;
+    void finish_stopped_copy(const CopyTarget& target) override;
 
   private:
     RecordIndex& index_;

@@ -70,8 +70,8 @@ class Cursor {
 
 // Where the next record would go.
 struct AppendSlot {
-    Failure failure;        // the file cannot be measured
-    bool full = false;      // the next number would no longer fit its digits or format
+    Failure failure;    // the file cannot be measured
+    bool full = false;  // the next number would no longer fit its digits or format
     std::int32_t position = 0;
     std::uint32_t number = 0;  // 1-based; what ADD shows in the form before editing
 };
@@ -99,8 +99,8 @@ struct CopyResult {
     // False when the source could not even be positioned at its start: nothing was read or
     // written, and the program's files stay open.
     bool source_positioned = true;
-    bool created = false;  // the target files were created (an empty source creates none
-                           // for the indexed store)
+    bool created = false;      // the target files were created (an empty source creates none
+                               // for the indexed store)
     std::uint32_t copied = 0;  // live records copied
     std::vector<PendingRename> renames;
 };
@@ -142,6 +142,9 @@ class RecordStore {
     // holds the match's bytes and gets the mark, so the caller sees what was written).
     virtual Failure mark_deleted(const Match& match, RecordBytes record) = 0;
 
+    // Before the target is looked at: a copy that was stopped between its renames on the
+    // target is finished, so that a retry meets a whole pair (stores with an index).
+    virtual void finish_stopped_copy(const CopyTarget& target) { (void)target; }
     // Copies the live records into the target, under partial names, flushed and closed; the
     // store's files are only read. On a failure nothing is left under the partial names.
     virtual CopyResult copy_live(const CopyTarget& target) = 0;

@@ -39,12 +39,11 @@ void run_entry(Program& program, int entry) {
 void run(Program& program) {
     ShellHooks hooks;
     hooks.open_files = [&] {
-        // Records that no index entry reaches (a merge that failed, a program that was
-        // stopped in an update) are indexed again before anything else is shown.
-        return open_data_files(program.console, program.state, program.names[record_file],
-                               program.names[index_file], messages) &&
-               recover_at_open(program.console, program.state, index_layout,
-                               index_files(program), messages);
+        // A copy stopped between its renames is finished, and records that no index entry
+        // reaches (a merge that failed, a program stopped in an update) are indexed again,
+        // before anything else is shown.
+        return open_indexed_files(program.console, program.state, index_layout,
+                                  index_files(program), messages);
     };
     hooks.close_files = [&] { close_data_files(program.console, program.state, messages); };
     hooks.run_entry = [&](int entry) { run_entry(program, entry); };

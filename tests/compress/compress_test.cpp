@@ -284,6 +284,31 @@ TEST(Compress, ExistingTargetFilesAreRefused) {
     }
 }
 
+// A stop between the two renames leaves the record file under its name and the index under
+// its partial name. A retry onto that drive first finishes the copy, then refuses the whole
+// pair it finds there.
+TEST(Compress, ARetryFinishesACopyStoppedBetweenItsRenames) {
+    std::string records;
+    std::string index;
+    {
+        DataFiles f({{10, true}, {20, false}, {30, true}});
+        f.run("cax");
+        records = f.read_target("tst00.dat");
+        index = f.read_target("tst00.idx");
+    }
+    ASSERT_EQ(index.size(), 18u);
+
+    DataFiles again({{10, true}});
+    std::filesystem::create_directories(again.target(""));
+    TempDrives::write(again.target("tst00.dat"), records);
+    TempDrives::write(again.target("tst00.idx.part"), index);
+    again.run("caxr");
+    EXPECT_EQ(again.sc.device.snapshots()[2].text(24, 0, 30), "Test files exist on drive 'a';");
+    EXPECT_EQ(again.read_target("tst00.idx"), index);
+    EXPECT_EQ(again.read_target("tst00.dat"), records);
+    EXPECT_FALSE(std::filesystem::exists(again.target("tst00.idx.part")));
+}
+
 TEST(Compress, EveryFailureKeepsTheOldFilesAndLeavesNoTargetFiles) {
     struct Case {
         FileOp op;

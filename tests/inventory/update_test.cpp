@@ -1,8 +1,8 @@
 // UPDATE INVENTORY INFORMATION through real key scripts from the main menu: ADD, CHANGE and
 // DELETE with their repetition, the user's key errors, the files byte for byte, and every
 // file failure shown in the bar with the entries collected so far still merged.
-#include "common/indexed_store.h"
 #include <gtest/gtest.h>
+#include "common/indexed_store.h"
 
 #include <functional>
 #include <memory>
@@ -619,6 +619,24 @@ TEST(InventoryUpdate, ItemsNoEntryReachesAreRecoveredAtOpen) {
     EXPECT_EQ(row24(s.at(told), 0, 47), "1 item recovered into the index: Press <return>");
     EXPECT_EQ(s.at(found).text(10, 18, 6), "TWENTY");
     EXPECT_EQ(s.file("inv00.idx"), entry(10, flag_live, 0) + entry(20, flag_live, 300));
+}
+
+// A compress stopped between its renames left the index under its partial name beside the
+// record file; used as the data disk, the pair is made whole at open instead of the index
+// being created empty (or rebuilt without its deletions).
+TEST(InventoryUpdate, AnIndexLeftUnderItsPartialNameIsTakenAtOpen) {
+    Session s;
+    const std::string index = entry(10, flag_live, 0) + entry(20, flag_live, 300);
+    s.put("inv00.dat", bytes(item(10, "TEN")) + bytes(item(20, "TWENTY")));
+    s.put("inv00.idx.part", index);
+    s.key('u');
+    s.key('r');
+    s.key('r');
+    s.run();
+    EXPECT_EQ(row24(s.at(1), 0, 39), "Press <return> and enter new data      ")
+        << "no recovery notice: nothing was missing";
+    EXPECT_EQ(s.file("inv00.idx"), index);
+    EXPECT_FALSE(std::filesystem::exists(s.path("inv00.idx.part")));
 }
 
 // A failed write can leave a piece of a record at the end of the file (seen after ENOSPC);
