@@ -1,5 +1,7 @@
 #include "common/view_loop.h"
 
+#include <string>
+
 #include "common/bytes.h"
 
 namespace md {
@@ -53,6 +55,11 @@ ViewSearch ask_for_matches(Console& c, RecordStore& store, const ViewForm& f,
         }
         c.short_message(p.not_found);
         c.beep();
+        if (p.blank_key_again) {
+            f.buffer->set_text(k, {});
+            c.write_at(key_field.row, key_field.input_column,
+                       std::string(static_cast<std::size_t>(key_field.length), ' '));
+        }
     }
 }
 

@@ -33,6 +33,9 @@ struct ViewPrompt {
     std::string_view not_found;
     bool clear_message = false;  // (24,50) cleared after each edit, before the text is looked at
     bool check_key = true;       // the key field's check runs on what is not ALL
+    // After a key that finds nothing the key field is emptied before it is typed again (the
+    // numbered programs); otherwise the typed key stays to be corrected.
+    bool blank_key_again = false;
 };
 
 enum class ViewAnswer {
