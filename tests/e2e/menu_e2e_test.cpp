@@ -1,11 +1,14 @@
 // mdmenu on a real pseudo-terminal: the notice, the menu in colour, starting mdinv and coming
-// back, the data drive reaching the next record program, and programs that cannot start.
+// back, the data drive reaching the next record program, programs that cannot start, and the
+// signal keys while programs are started.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -201,6 +204,32 @@ TEST(MenuEndToEnd, ChildKilledHalfwayLeavesTheMenuUsable) {
     menu.send(std::string(keys::up));
     ASSERT_TRUE(menu.wait_until([&] { return highlighted_entry(menu) == 4; }, patience))
         << menu.render();
+    leave_menu(menu);
+}
+
+// The child gets the terminal in the modes it had before the menu took it (signal keys and
+// line editing on), with the keyboard's signals ignored until it sets up its own.
+TEST(MenuEndToEnd, ChildGetsTheTerminalsOwnModes) {
+    Place place;
+    const fs::path lone = place.lone_menu();
+    write_program(lone / "mdhobby",
+                  "#!/bin/sh\nstty -a > modes.txt\n"
+                  "grep SigIgn /proc/$$/status | cut -f2 > ignored.txt\n");
+    PtyProgram menu(place.options(lone / "mdmenu"));
+    open_menu(menu);
+    menu.send("6");
+    ASSERT_TRUE(menu.wait_for_text(9, 22, menu_title, patience)) << menu.render();
+    ASSERT_TRUE(menu.wait_quiet());
+    std::istringstream modes(slurp(place.root / "cwd" / "modes.txt"));
+    std::set<std::string> words;
+    for (std::string w; modes >> w;)
+        words.insert(w);
+    for (const char* mode : {"isig", "icanon", "echo", "icrnl", "opost"})
+        EXPECT_TRUE(words.count(mode)) << mode << " in " << slurp(place.root / "cwd" / "modes.txt");
+    const unsigned long long ignored =
+        std::stoull(slurp(place.root / "cwd" / "ignored.txt"), nullptr, 16);
+    for (int sig : {SIGINT, SIGQUIT, SIGTSTP})
+        EXPECT_TRUE(ignored & (1ull << (sig - 1))) << "signal " << sig;
     leave_menu(menu);
 }
 
