@@ -239,7 +239,8 @@ bool check_field(Console& console, const Field& field, FieldSlot slot, const For
     }
     if (message.empty()) return true;
     slot.exit_key = exit_rejected;
-    console.write(message, attr_reverse);
+    // At (24,50), or further left for a message that would run past the last column.
+    console.short_message(message);
     console.beep();
     return false;
 }
