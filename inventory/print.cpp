@@ -80,12 +80,7 @@ struct Print {
     // Asks once for an item number or ALL and prints it. A run stopped by a failure still
     // completes the page it printed on, so the paper stays at the top of a page.
     void prompt() {
-        ViewForm view{.form = form,
-                      .buffer = &p.form_buffer,
-                      .key_field = field_item_number,
-                      .reset_record = [this] { reset_record(p.record); },
-                      .form_query = update_form(p).form_query,
-                      .blank_form = {}};
+        const ViewForm view = view_form(p);
         const ViewPrompt ask{.prompt = print_prompt_text,
                              .not_found = "Item number not found-reenter",
                              .clear_message = true,

@@ -58,12 +58,7 @@ struct Review {
     // One item number (or ALL) asked for and shown. The bar key stays 13 after one item, so
     // the prompt comes back at once.
     void prompt() {
-        ViewForm view{.form = form,
-                      .buffer = &p.form_buffer,
-                      .key_field = field_item_number,
-                      .reset_record = [this] { reset_record(p.record); },
-                      .form_query = update_form(p).form_query,
-                      .blank_form = {}};
+        const ViewForm view = view_form(p);
         const ViewPrompt ask{.prompt = review_prompt_text,
                              .not_found = "Item number not found-reenter",
                              .clear_message = false,

@@ -55,6 +55,15 @@ UpdateForm update_form(Program& program) {
     return form;
 }
 
+ViewForm view_form(Program& program) {
+    return ViewForm{.form = inventory::form,
+                    .buffer = &program.form_buffer,
+                    .key_field = field_item_number,
+                    .reset_record = [&program] { reset_record(program.record); },
+                    .form_query = update_form(program).form_query,
+                    .blank_form = {}};
+}
+
 void update_inventory(Program& program) {
     const UpdateTables tables = update_tables();
     const UpdateForm form = update_form(program);

@@ -6,6 +6,7 @@
 
 #include "common/bar.h"
 #include "common/update_flow.h"
+#include "common/view_loop.h"
 #include "inventory/program.h"
 #include "inventory/tables.h"
 
@@ -75,6 +76,8 @@ inline constexpr std::size_t new_entry_capacity = 100;
 UpdateTables update_tables();
 IndexFileNames index_files(const Program& program);
 UpdateForm update_form(Program& program);
+// The review and print screens' view of the same form: ITEM NUMBER asks for an item or ALL.
+ViewForm view_form(Program& program);
 
 // UPDATE INVENTORY INFORMATION: runs the update flow on the program's record and form.
 void update_inventory(Program& program);
