@@ -170,13 +170,14 @@ void file_changes(const OpenFile& f) {
     }
 }
 
-// pread until want bytes or the end of the file; the bytes read, or -1 on failure.
+// pread until want bytes or the end of the file; the bytes read, or -1 on failure (also after
+// some bytes came, as a read that fails partway fails as a whole).
 std::int64_t read_fully(int fd, std::uint8_t* bytes, std::size_t want, std::int64_t at) {
     std::size_t got = 0;
     while (got < want) {
         ssize_t n = ::pread(fd, bytes + got, want - got, static_cast<off_t>(at) + got);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return got > 0 ? static_cast<std::int64_t>(got) : -1;
+        if (n < 0) return -1;
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
     }
