@@ -35,6 +35,8 @@ bool file_exists(const std::string& name) {
 
 bool TargetFile::create() {
     handle_ = file_open(name_, "w");
+    // The whole buffer at once, so memory is the same for a small copy as for a large one.
+    if (handle_ != 0) buffer_.reserve(copy_stream_bytes);
     return handle_ != 0;
 }
 

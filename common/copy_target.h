@@ -14,8 +14,9 @@
 
 namespace md {
 
-// Bytes moved per read or write while a copy streams its files.
-inline constexpr std::size_t copy_stream_bytes = 64 * 1024;
+// Bytes moved per read or write while a copy streams its files: large enough that a copy of
+// records stored in order runs close to a plain copy of the files.
+inline constexpr std::size_t copy_stream_bytes = 1024 * 1024;
 
 // The target name for a drive: the placeholder first character of the pattern becomes the
 // letter, and the blanks that pad some programs' names are dropped.
