@@ -191,6 +191,67 @@ TEST(RecordIndex, AddDeleteAddInOneFlowKeepsLiveFirst) {
     EXPECT_EQ(f.index_file(), index_of({{20, 32, 12}, {20, 255, 0}}));
 }
 
+// An old index of several reads' worth, with runs of equal keys, and new entries below, among
+// and above its keys, equal to some of them (at the edges of the merge's reads too), one of
+// them deleted in the flow: every entry is carried over, new before old for equal keys.
+TEST(RecordIndex, MergeOfALargeIndexCarriesEveryEntryInOrder) {
+    std::mt19937 rng(5);
+    struct Entry {
+        std::int32_t key;
+        std::uint8_t flag;
+        std::int32_t position;
+    };
+    std::vector<Entry> old;
+    for (std::int32_t k = 0; old.size() < 90000; k += 2) {
+        old.push_back({k, flag_live, static_cast<std::int32_t>(old.size()) * 12});
+        if (k % 14 == 0)
+            old.push_back({k, flag_deleted, static_cast<std::int32_t>(old.size()) * 12});
+    }
+    std::string old_bytes;
+    for (const Entry& e : old)
+        old_bytes += entry_bytes(e.key, e.flag, e.position);
+    Files f(old_bytes);
+
+    // The keys where one read of the merge ends and the next begins.
+    const std::size_t per_read = 256 * 1024 / 9;
+    std::vector<std::int32_t> keys = {-5,
+                                      old.front().key,
+                                      old.back().key,
+                                      old.back().key + 1,
+                                      old[per_read - 1].key,
+                                      old[per_read].key,
+                                      old[2 * per_read].key};
+    while (keys.size() < 100)
+        keys.push_back(std::uniform_int_distribution<std::int32_t>(-10, old.back().key + 10)(rng));
+    ASSERT_TRUE(f.index.allocate_buffer(100));
+    std::vector<Entry> fresh;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        f.index.add_entry(key_of(keys[i]).data(), 1'000'000 + static_cast<std::int32_t>(i));
+        fresh.push_back({keys[i], flag_live, 1'000'000 + static_cast<std::int32_t>(i)});
+    }
+    // The third new entry is deleted within the flow.
+    IndexEntry e;
+    e.set(numeric, key_of(keys[2]).data(), flag_live, 1'000'002);
+    ASSERT_EQ(f.index.mark_deleted(e), std::nullopt);
+    fresh[2].flag = flag_deleted;
+
+    std::stable_sort(fresh.begin(), fresh.end(), [](const Entry& a, const Entry& b) {
+        return a.key != b.key ? a.key < b.key : a.flag < b.flag;
+    });
+    std::string want;
+    std::size_t i = 0, j = 0;
+    while (i < fresh.size() || j < old.size()) {
+        const bool take_new = j == old.size() || (i < fresh.size() && fresh[i].key <= old[j].key);
+        const Entry& next = take_new ? fresh[i++] : old[j++];
+        want += entry_bytes(next.key, next.flag, next.position);
+    }
+    ASSERT_EQ(f.index.merge_index(f.names), std::nullopt);
+    const std::string got = f.index_file();
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t at = 0; at < got.size(); at += 9)
+        ASSERT_EQ(got.substr(at, 9), want.substr(at, 9)) << "entry " << at / 9;
+}
+
 TEST(RecordIndex, NothingAddedLeavesTheIndexAlone) {
     Files f(index_of({{1, 32, 0}}));
     ASSERT_TRUE(f.index.allocate_buffer(100));
