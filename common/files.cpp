@@ -55,10 +55,22 @@ class KeptReads {
             Slot{static_cast<std::int32_t>(offset), static_cast<std::uint32_t>(bytes_.size()),
                  static_cast<std::uint16_t>(size)};
         bytes_.insert(bytes_.end(), data, data + size);
+        used_.push_back(static_cast<std::uint32_t>(i));
         ++count_;
     }
+    // Empties the table but keeps its memory: a file that is written often (a B-tree during
+    // inserts) would otherwise clear and allocate the whole table at every write.
     void clear() {
+        for (std::uint32_t i : used_)
+            slots_[i] = Slot{};
+        used_.clear();
+        bytes_.clear();
+        count_ = 0;
+    }
+    // Gives the memory back, when the handle is closed.
+    void release() {
         slots_ = {};
+        used_ = {};
         bytes_ = {};
         count_ = 0;
     }
@@ -76,6 +88,7 @@ class KeptReads {
     }
 
     std::vector<Slot> slots_;
+    std::vector<std::uint32_t> used_;  // the slots in use, so that clear() visits only those
     std::vector<std::uint8_t> bytes_;
     std::size_t count_ = 0;
 };
@@ -352,6 +365,7 @@ int file_close(Handle handle) {
         f->fd = -1;
         f->forget_reads();
         f->window.bytes = {};
+        f->kept.release();
     }
     return failed ? -1 : result;
 }
