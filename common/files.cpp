@@ -218,7 +218,8 @@ std::int64_t from_window(const ReadWindow& w, std::int64_t at, std::uint8_t* byt
                          std::size_t want) {
     if (w.length == 0 && !w.at_end) return -1;
     const std::int64_t end = w.start + static_cast<std::int64_t>(w.length);
-    if (at < w.start || at > end) return -1;
+    if (at < w.start) return -1;
+    if (at > end) return w.at_end ? 0 : -1;  // past the end of the file
     const auto held = static_cast<std::size_t>(end - at);
     if (held < want && !w.at_end) return -1;
     const std::size_t n = std::min(held, want);
