@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/copy_target.h"
 #include "common/files.h"
 #include "common/indexed_store.h"
 #include "tests/support/scripted.h"
@@ -156,10 +157,11 @@ TEST(Compress, CopiesLiveRecordsInKeyOrder) {
 
 TEST(Compress, ManyRecordsStoredInKeyOrder) {
     // Enough records for several read windows, every seventh deleted.
+    const auto count = static_cast<std::int32_t>(3 * copy_stream_bytes / 16);
     std::vector<Item> items;
     std::string records, index;
     std::int32_t position = 0;
-    for (std::int32_t k = 1; k <= 20000; ++k) {
+    for (std::int32_t k = 1; k <= count; ++k) {
         bool live = k % 7 != 0;
         items.push_back({k, live});
         if (!live) continue;
