@@ -1,5 +1,6 @@
 #include "common/copy_target.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -35,14 +36,18 @@ bool file_exists(const std::string& name) {
 
 bool TargetFile::create() {
     handle_ = file_open(name_, "w");
-    // The whole buffer at once, so memory is the same for a small copy as for a large one.
-    if (handle_ != 0) buffer_.reserve(copy_stream_bytes);
+    // The whole buffer at once (and filled, so all of it is resident), so memory is the same
+    // for a small copy as for a large one.
+    if (handle_ != 0) buffer_.assign(copy_stream_bytes, 0);
+    held_ = 0;
     return handle_ != 0;
 }
 
 bool TargetFile::put(const std::uint8_t* bytes, std::size_t size) {
-    if (buffer_.size() + size > copy_stream_bytes && !send()) return false;
-    buffer_.insert(buffer_.end(), bytes, bytes + size);
+    if (held_ + size > buffer_.size() && !send()) return false;
+    if (size > buffer_.size()) return file_write(bytes, 1, size, handle_) == size;
+    std::copy_n(bytes, size, buffer_.begin() + static_cast<std::ptrdiff_t>(held_));
+    held_ += size;
     return true;
 }
 
@@ -64,9 +69,9 @@ void TargetFile::discard() {
 }
 
 bool TargetFile::send() {
-    if (buffer_.empty()) return true;
-    bool ok = file_write(buffer_.data(), 1, buffer_.size(), handle_) == buffer_.size();
-    buffer_.clear();
+    if (held_ == 0) return true;
+    const bool ok = file_write(buffer_.data(), 1, held_, handle_) == held_;
+    held_ = 0;
     return ok;
 }
 

@@ -57,6 +57,7 @@ class TargetFile {
     Handle handle_ = 0;
     bool closed_ = false;
     std::vector<std::uint8_t> buffer_;
+    std::size_t held_ = 0;  // bytes of buffer_ not yet written
 };
 
 // Renames each finished copy to its real name, in order. When a later rename fails, the
