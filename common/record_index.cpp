@@ -98,13 +98,6 @@ bool RecordIndex::measure_index() {
     return true;
 }
 
-bool RecordIndex::read_entry_at(std::int32_t offset, IndexEntry& entry) {
-    entry.bytes.fill(0);
-    state_.status = static_cast<std::int32_t>(
-        file_read_at(state_.index_handle, offset, entry.bytes.data(), layout_.entry_size, 1));
-    return state_.status != -1;
-}
-
 Lookup RecordIndex::search_index(const std::uint8_t* key, IndexEntry& entry) {
     const auto e = static_cast<std::int32_t>(layout_.entry_size);
     std::int32_t hi = state_.index_size;

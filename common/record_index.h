@@ -134,8 +134,6 @@ class RecordIndex {
     bool scan_cut_short() const { return scan_taken_ < scan_entries_; }
 
   private:
-    bool read_entry_at(std::int32_t offset, IndexEntry& entry);
-
     const IndexLayout& layout_;
     StateRecord& state_;
     std::vector<IndexEntry> buffer_;
