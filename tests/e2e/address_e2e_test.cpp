@@ -16,14 +16,7 @@ const fs::path mdaddr = bin_dir / "mdaddr";
 
 struct Place : TempRoot {
     Place() : TempRoot("meridale-adr-e2e") {}
-    PtyOptions options() const {
-        PtyOptions o;
-        o.program = mdaddr;
-        o.cwd = root / "cwd";
-        o.env["MERIDALE_DRIVES"] = (root / "drives").string();
-        o.env["MERIDALE_PRINTER"] = (root / "printer.txt").string();
-        return o;
-    }
+    PtyOptions options() const { return options_for(mdaddr); }
     fs::path data(const char* name) const { return root / "drives" / "b" / name; }
     void write(const char* name, const std::string& bytes) const {
         fs::create_directories(root / "drives" / "b");

@@ -16,18 +16,10 @@ const fs::path mdauto = bin_dir / "mdauto";
 
 struct Place : TempRoot {
     Place() : TempRoot("meridale-auto-e2e") {}
-    PtyOptions options() const {
-        PtyOptions o;
-        o.program = mdauto;
-        o.cwd = root / "cwd";
-        o.env["MERIDALE_DRIVES"] = (root / "drives").string();
-        o.env["MERIDALE_PRINTER"] = printer().string();
-        return o;
-    }
+    PtyOptions options() const { return options_for(mdauto); }
     fs::path data(const char* name, char drive = 'b') const {
         return root / "drives" / std::string(1, drive) / name;
     }
-    fs::path printer() const { return root / "printer.txt"; }
 };
 
 std::string vehicle(std::string_view number, std::string_view year, std::string_view make,

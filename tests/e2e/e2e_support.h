@@ -15,6 +15,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "tests/support/pty.h"
+
 namespace md::test {
 
 namespace fs = std::filesystem;
@@ -45,6 +47,18 @@ struct TempRoot {
     }
     TempRoot(const TempRoot&) = delete;
     TempRoot& operator=(const TempRoot&) = delete;
+
+    fs::path printer() const { return root / "printer.txt"; }
+    // A program started in cwd/, with its drives and its printer file here and the bell off.
+    PtyOptions options_for(const fs::path& program) const {
+        PtyOptions o;
+        o.program = program;
+        o.cwd = root / "cwd";
+        o.env["MERIDALE_DRIVES"] = (root / "drives").string();
+        o.env["MERIDALE_PRINTER"] = printer().string();
+        o.env["MERIDALE_BELL"] = "off";
+        return o;
+    }
 
     fs::path root;
 };

@@ -18,14 +18,7 @@ namespace {
 struct Place : TempRoot {
     Place() : TempRoot("meridale-exit-e2e") { fs::create_directories(drive_b()); }
     fs::path drive_b() const { return root / "drives" / "b"; }
-    PtyOptions options() const {
-        PtyOptions o;
-        o.program = bin_dir / "mdinv";
-        o.cwd = root / "cwd";
-        o.env["MERIDALE_DRIVES"] = (root / "drives").string();
-        o.env["MERIDALE_BELL"] = "off";
-        return o;
-    }
+    PtyOptions options() const { return options_for(bin_dir / "mdinv"); }
 };
 
 // Adds items 7 and 3 and stays in the update flow, with their entries in the buffer.

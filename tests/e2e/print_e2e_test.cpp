@@ -38,16 +38,7 @@ struct Place : TempRoot {
         std::ofstream(root / "drives" / "b" / "inv00.dat", std::ios::binary) << records;
         std::ofstream(root / "drives" / "b" / "inv00.idx", std::ios::binary) << index;
     }
-    PtyOptions options() const {
-        PtyOptions o;
-        o.program = bin_dir / "mdinv";
-        o.cwd = root / "cwd";
-        o.env["MERIDALE_DRIVES"] = (root / "drives").string();
-        o.env["MERIDALE_PRINTER"] = printer().string();
-        o.env["MERIDALE_BELL"] = "off";
-        return o;
-    }
-    fs::path printer() const { return root / "printer.txt"; }
+    PtyOptions options() const { return options_for(bin_dir / "mdinv"); }
     std::string records;
     std::string index;
 };

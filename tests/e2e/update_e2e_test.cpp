@@ -24,14 +24,7 @@ struct Place : TempRoot {
     void put(std::string_view name, const std::string& bytes) const {
         std::ofstream(drive_b() / name, std::ios::binary) << bytes;
     }
-    PtyOptions options() const {
-        PtyOptions o;
-        o.program = bin_dir / "mdinv";
-        o.cwd = root / "cwd";
-        o.env["MERIDALE_DRIVES"] = (root / "drives").string();
-        o.env["MERIDALE_BELL"] = "off";
-        return o;
-    }
+    PtyOptions options() const { return options_for(bin_dir / "mdinv"); }
 };
 
 void wait_for_menu(PtyProgram& inv) {
