@@ -16,16 +16,19 @@
 #include "common/files.h"
 #include "common/indexed_store.h"
 #include "tests/support/scripted.h"
+#include "tests/support/small_index.h"
 
 namespace md {
 namespace {
+
+using test::small_entry;
+using test::small_record;
 
 namespace fs = std::filesystem;
 using test::ScriptedConsole;
 using test::TempDrives;
 
-// 9-byte numeric entries over 16-byte records whose key is their first four bytes.
-constexpr IndexLayout layout{9, 4, 4, 5, 16, 0, compare_int32_keys};
+constexpr const IndexLayout& layout = test::small_layout;
 
 constexpr std::string_view message_texts[] = {
     "open failed", "close failed", "write failed", "access failed", "m4", "m5", "m6",
@@ -60,21 +63,6 @@ const CompressTables tables{
     .completed_attr = attr_reverse,
     .replace_disk = {"Replace old data disk with new data disk", 12, 10},
 };
-
-std::string record_bytes(std::int32_t key) {
-    std::string r(16, static_cast<char>('a' + key % 26));
-    for (int i = 0; i < 4; ++i)
-        r[static_cast<std::size_t>(i)] =
-            static_cast<char>(static_cast<std::uint32_t>(key) >> (8 * i));
-    return r;
-}
-
-std::string entry_bytes(std::int32_t key, std::uint8_t flag, std::int32_t position) {
-    IndexEntry e;
-    const std::string k = record_bytes(key).substr(0, 4);
-    e.set(layout, reinterpret_cast<const std::uint8_t*>(k.data()), flag, position);
-    return std::string(reinterpret_cast<const char*>(e.bytes.data()), layout.entry_size);
-}
 
 // A record file and an index, byte for byte as given, on drive b, open as the shell leaves
 // them; compress copies to drive a.
@@ -119,35 +107,35 @@ struct Pair {
 TEST(CompressSafety, DamagedPairsEndWithTheAccessMessageAndNothingUnderTheRealNames) {
     // Records 10, 20 and 30 at 0, 16 and 32, and a second record of key 20 at 48.
     const std::string records =
-        record_bytes(10) + record_bytes(20) + record_bytes(30) + record_bytes(20);
+        small_record(10) + small_record(20) + small_record(30) + small_record(20);
     struct Case {
         const char* name;
         std::string index;
         bool copied;
     } cases[] = {
         {"sound",
-         entry_bytes(10, flag_live, 0) + entry_bytes(20, flag_deleted, 48) +
-             entry_bytes(20, flag_live, 16) + entry_bytes(30, flag_live, 32),
+         small_entry(10, flag_live, 0) + small_entry(20, flag_deleted, 48) +
+             small_entry(20, flag_live, 16) + small_entry(30, flag_live, 32),
          true},
         {"misaligned position",
-         entry_bytes(10, flag_live, 0) + entry_bytes(20, flag_live, 8) +
-             entry_bytes(30, flag_live, 32),
+         small_entry(10, flag_live, 0) + small_entry(20, flag_live, 8) +
+             small_entry(30, flag_live, 32),
          false},
         {"entry reaching another record",
-         entry_bytes(10, flag_live, 0) + entry_bytes(20, flag_live, 32) +
-             entry_bytes(30, flag_live, 32),
+         small_entry(10, flag_live, 0) + small_entry(20, flag_live, 32) +
+             small_entry(30, flag_live, 32),
          false},
         {"duplicate live key, both records carrying it",
-         entry_bytes(10, flag_live, 0) + entry_bytes(20, flag_live, 16) +
-             entry_bytes(20, flag_live, 48) + entry_bytes(30, flag_live, 32),
+         small_entry(10, flag_live, 0) + small_entry(20, flag_live, 16) +
+             small_entry(20, flag_live, 48) + small_entry(30, flag_live, 32),
          false},
         {"unsorted, every entry reaching its record",
-         entry_bytes(30, flag_live, 32) + entry_bytes(10, flag_live, 0) +
-             entry_bytes(20, flag_live, 16),
+         small_entry(30, flag_live, 32) + small_entry(10, flag_live, 0) +
+             small_entry(20, flag_live, 16),
          false},
         {"unsorted at the end",
-         entry_bytes(10, flag_live, 0) + entry_bytes(30, flag_live, 32) +
-             entry_bytes(20, flag_live, 16),
+         small_entry(10, flag_live, 0) + small_entry(30, flag_live, 32) +
+             small_entry(20, flag_live, 16),
          false},
     };
     for (const auto& c : cases) {
@@ -160,10 +148,10 @@ TEST(CompressSafety, DamagedPairsEndWithTheAccessMessageAndNothingUnderTheRealNa
         if (c.copied) {
             EXPECT_EQ(s.text(10, 10, 9), "COMPLETED") << test::render(s);
             EXPECT_EQ(TempDrives::read(pair.target("tst00.dat")),
-                      record_bytes(10) + record_bytes(20) + record_bytes(30));
+                      small_record(10) + small_record(20) + small_record(30));
             EXPECT_EQ(TempDrives::read(pair.target("tst00.idx")),
-                      entry_bytes(10, flag_live, 0) + entry_bytes(20, flag_live, 16) +
-                          entry_bytes(30, flag_live, 32));
+                      small_entry(10, flag_live, 0) + small_entry(20, flag_live, 16) +
+                          small_entry(30, flag_live, 32));
             continue;
         }
         EXPECT_EQ(s.text(24, 0, 13), "access failed") << test::render(s);
@@ -195,10 +183,10 @@ void compress_stopped_between_the_renames(Pair& pair) {
 }
 
 TEST(CompressSafety, AStopBetweenTheRenamesIsFinishedWhenTheFilesAreNextMet) {
-    const std::string records = record_bytes(20) + record_bytes(10);
-    const std::string index = entry_bytes(10, flag_live, 16) + entry_bytes(20, flag_live, 0);
-    const std::string copied_records = record_bytes(10) + record_bytes(20);
-    const std::string copied_index = entry_bytes(10, flag_live, 0) + entry_bytes(20, flag_live, 16);
+    const std::string records = small_record(20) + small_record(10);
+    const std::string index = small_entry(10, flag_live, 16) + small_entry(20, flag_live, 0);
+    const std::string copied_records = small_record(10) + small_record(20);
+    const std::string copied_index = small_entry(10, flag_live, 0) + small_entry(20, flag_live, 16);
 
     Pair pair(records, index);
     compress_stopped_between_the_renames(pair);
@@ -218,8 +206,8 @@ TEST(CompressSafety, AStopBetweenTheRenamesIsFinishedWhenTheFilesAreNextMet) {
 }
 
 TEST(CompressSafety, OnlyAPartialIndexThatFitsItsRecordFileIsGivenItsName) {
-    const std::string records = record_bytes(10) + record_bytes(20);
-    const std::string index = entry_bytes(10, flag_live, 0) + entry_bytes(20, flag_live, 16);
+    const std::string records = small_record(10) + small_record(20);
+    const std::string index = small_entry(10, flag_live, 0) + small_entry(20, flag_live, 16);
     struct Case {
         const char* name;
         std::vector<std::pair<std::string, std::string>> files;  // on drive a
@@ -251,7 +239,7 @@ TEST(CompressSafety, OnlyAPartialIndexThatFitsItsRecordFileIsGivenItsName) {
          false,
          StoppedCopy::none},
         {"fewer entries than records",
-         {{"tst00.dat", records + record_bytes(30)}, {"tst00.idx.part", index}},
+         {{"tst00.dat", records + small_record(30)}, {"tst00.idx.part", index}},
          false,
          StoppedCopy::none},
         {"a piece of a record",

@@ -8,30 +8,18 @@
 
 #include "common/files.h"
 #include "tests/support/scripted.h"
+#include "tests/support/small_index.h"
 
 namespace md {
 namespace {
 
+using test::small_entry;
+using test::small_record;
+
 using test::TempDrives;
 
-// 9-byte numeric entries over 16-byte records whose key is their first four bytes.
-constexpr IndexLayout layout{9, 4, 4, 5, 16, 0, compare_int32_keys};
+constexpr const IndexLayout& layout = test::small_layout;
 const IndexFileNames names{"b:tst00.dat", "b:tst00.idx", "b:tst00.tmp"};
-
-std::string record_bytes(std::int32_t key, char fill = 'r') {
-    std::string r(16, fill);
-    for (int i = 0; i < 4; ++i)
-        r[static_cast<std::size_t>(i)] =
-            static_cast<char>(static_cast<std::uint32_t>(key) >> (8 * i));
-    return r;
-}
-
-std::string entry_bytes(std::int32_t key, std::uint8_t flag, std::int32_t position) {
-    IndexEntry e;
-    const std::string k = record_bytes(key).substr(0, 4);
-    e.set(layout, reinterpret_cast<const std::uint8_t*>(k.data()), flag, position);
-    return {reinterpret_cast<const char*>(e.bytes.data()), 9};
-}
 
 // The data files on drive b, open as the program shell leaves them.
 struct Files {
@@ -63,29 +51,29 @@ TEST(IndexRecovery, RecordsThatNoEntryReachesAreIndexedInKeyOrder) {
         std::uint32_t recovered;
         std::string index_after;
     };
-    const std::string three = record_bytes(30) + record_bytes(10) + record_bytes(20);
+    const std::string three = small_record(30) + small_record(10) + small_record(20);
     const Case cases[] = {
-        {"a merge that failed after two adds", three, entry_bytes(30, flag_live, 0), 2,
-         entry_bytes(10, flag_live, 16) + entry_bytes(20, flag_live, 32) +
-             entry_bytes(30, flag_live, 0)},
+        {"a merge that failed after two adds", three, small_entry(30, flag_live, 0), 2,
+         small_entry(10, flag_live, 16) + small_entry(20, flag_live, 32) +
+             small_entry(30, flag_live, 0)},
         {"an index that was lost", three, "", 3,
-         entry_bytes(10, flag_live, 16) + entry_bytes(20, flag_live, 32) +
-             entry_bytes(30, flag_live, 0)},
+         small_entry(10, flag_live, 16) + small_entry(20, flag_live, 32) +
+             small_entry(30, flag_live, 0)},
         {"a deleted entry still reaches its record", three,
-         entry_bytes(10, flag_deleted, 16) + entry_bytes(30, flag_live, 0), 1,
-         entry_bytes(10, flag_deleted, 16) + entry_bytes(20, flag_live, 32) +
-             entry_bytes(30, flag_live, 0)},
-        {"a key that has a live entry keeps it alone", three + record_bytes(30, 'n'),
-         entry_bytes(10, flag_live, 16) + entry_bytes(20, flag_live, 32) +
-             entry_bytes(30, flag_live, 0),
+         small_entry(10, flag_deleted, 16) + small_entry(30, flag_live, 0), 1,
+         small_entry(10, flag_deleted, 16) + small_entry(20, flag_live, 32) +
+             small_entry(30, flag_live, 0)},
+        {"a key that has a live entry keeps it alone", three + small_record(30, 'n'),
+         small_entry(10, flag_live, 16) + small_entry(20, flag_live, 32) +
+             small_entry(30, flag_live, 0),
          0,
-         entry_bytes(10, flag_live, 16) + entry_bytes(20, flag_live, 32) +
-             entry_bytes(30, flag_live, 0)},
+         small_entry(10, flag_live, 16) + small_entry(20, flag_live, 32) +
+             small_entry(30, flag_live, 0)},
         {"of two unreached records with one key the later wins",
-         record_bytes(10) + record_bytes(10, 'n'), "", 1, entry_bytes(10, flag_live, 16)},
+         small_record(10) + small_record(10, 'n'), "", 1, small_entry(10, flag_live, 16)},
         {"a piece after the last whole record is not a record", three + "xyz", "", 3,
-         entry_bytes(10, flag_live, 16) + entry_bytes(20, flag_live, 32) +
-             entry_bytes(30, flag_live, 0)},
+         small_entry(10, flag_live, 16) + small_entry(20, flag_live, 32) +
+             small_entry(30, flag_live, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,8 +87,8 @@ TEST(IndexRecovery, RecordsThatNoEntryReachesAreIndexedInKeyOrder) {
 }
 
 TEST(IndexRecovery, NothingMissingCostsTwoSizesAndWritesNothing) {
-    Files f(record_bytes(10) + record_bytes(20),
-            entry_bytes(10, flag_live, 0) + entry_bytes(20, flag_live, 16));
+    Files f(small_record(10) + small_record(20),
+            small_entry(10, flag_live, 0) + small_entry(20, flag_live, 16));
     std::vector<FileOp> ops;
     set_file_fault_hook([&](FileOp op, std::string_view) {
         ops.push_back(op);
@@ -116,8 +104,8 @@ TEST(IndexRecovery, NothingMissingCostsTwoSizesAndWritesNothing) {
 // Every failing step leaves both files as they were and says which message to show; the next
 // open tries again.
 TEST(IndexRecovery, AFailureAtAnyStepChangesNothing) {
-    const std::string records = record_bytes(30) + record_bytes(10) + record_bytes(20);
-    const std::string index = entry_bytes(30, flag_live, 0);
+    const std::string records = small_record(30) + small_record(10) + small_record(20);
+    const std::string index = small_entry(30, flag_live, 0);
     int failures = 0;
     for (FileOp op : {FileOp::open, FileOp::close, FileOp::read, FileOp::write, FileOp::seek,
                       FileOp::flush, FileOp::remove, FileOp::rename}) {
@@ -143,7 +131,7 @@ TEST(IndexRecovery, AFailureAtAnyStepChangesNothing) {
 }
 
 TEST(IndexRecovery, AtOpenTheUserIsToldAndTheIndexIsOpenAgain) {
-    Files f(record_bytes(10) + record_bytes(20), entry_bytes(10, flag_live, 0));
+    Files f(small_record(10) + small_record(20), small_entry(10, flag_live, 0));
     test::ScriptedConsole sc;
     sc.device.add({key::enter});
     constexpr std::string_view texts[] = {"open", "close", "write", "access"};
@@ -155,7 +143,7 @@ TEST(IndexRecovery, AtOpenTheUserIsToldAndTheIndexIsOpenAgain) {
     EXPECT_NE(f.state.index_handle, 0);
     ASSERT_TRUE(f.index.measure_index());
     IndexEntry found;
-    const std::string key = record_bytes(20).substr(0, 4);
+    const std::string key = small_record(20).substr(0, 4);
     EXPECT_EQ(f.index.search_index(reinterpret_cast<const std::uint8_t*>(key.data()), found),
               Lookup::found)
         << "the reopened index finds the recovered item";

@@ -10,15 +10,18 @@
 #include "common/files.h"
 #include "common/indexed_store.h"
 #include "tests/support/scripted.h"
+#include "tests/support/small_index.h"
 
 namespace md {
 namespace {
 
+using test::small_entry;
+using test::small_record;
+
 using test::ScriptedConsole;
 using test::TempDrives;
 
-// 9-byte numeric entries over 16-byte records whose key is their first four bytes.
-constexpr IndexLayout layout{9, 4, 4, 5, 16, 0, compare_int32_keys};
+constexpr const IndexLayout& layout = test::small_layout;
 
 constexpr std::string_view message_texts[] = {
     "open failed", "close failed", "write failed", "access failed", "m4", "m5", "m6",
@@ -57,21 +60,6 @@ const CompressTables tables{
     .replace_disk = {"Replace old data disk with new data disk", 12, 10},
 };
 
-std::string record_bytes(std::int32_t key) {
-    std::string r(16, static_cast<char>('a' + key % 26));
-    for (int i = 0; i < 4; ++i)
-        r[static_cast<std::size_t>(i)] =
-            static_cast<char>(static_cast<std::uint32_t>(key) >> (8 * i));
-    return r;
-}
-
-std::string entry_bytes(std::int32_t key, std::uint8_t flag, std::int32_t position) {
-    IndexEntry e;
-    std::string k = record_bytes(key).substr(0, 4);
-    e.set(layout, reinterpret_cast<const std::uint8_t*>(k.data()), flag, position);
-    return std::string(reinterpret_cast<const char*>(e.bytes.data()), 9);
-}
-
 struct Item {
     std::int32_t key;
     bool live;
@@ -92,11 +80,11 @@ struct DataFiles {
         for (std::size_t n = 0; n < items.size(); ++n) {
             std::size_t i = in_order ? n : items.size() - 1 - n;
             positions[i] = static_cast<std::int32_t>(records.size());
-            records += record_bytes(items[i].key);
+            records += small_record(items[i].key);
         }
         for (std::size_t i = 0; i < items.size(); ++i)
             index +=
-                entry_bytes(items[i].key, items[i].live ? flag_live : flag_deleted, positions[i]);
+                small_entry(items[i].key, items[i].live ? flag_live : flag_deleted, positions[i]);
         TempDrives::write(drives.drive('b') / "tst00.dat", records);
         TempDrives::write(drives.drive('b') / "tst00.idx", index);
         state.record_handle = file_open("b:tst00.dat", "a");
@@ -132,10 +120,10 @@ TEST(Compress, CopiesLiveRecordsInKeyOrder) {
     f.run("ca\r");
     ASSERT_EQ(f.sc.device.keys_left(), 0u);
 
-    EXPECT_EQ(f.read_target("tst00.dat"), record_bytes(10) + record_bytes(30) + record_bytes(50));
-    EXPECT_EQ(f.read_target("tst00.idx"), entry_bytes(10, flag_live, 0) +
-                                              entry_bytes(30, flag_live, 16) +
-                                              entry_bytes(50, flag_live, 32));
+    EXPECT_EQ(f.read_target("tst00.dat"), small_record(10) + small_record(30) + small_record(50));
+    EXPECT_EQ(f.read_target("tst00.idx"), small_entry(10, flag_live, 0) +
+                                              small_entry(30, flag_live, 16) +
+                                              small_entry(50, flag_live, 32));
     EXPECT_FALSE(std::filesystem::exists(f.target("tst00.dat.part")));
     EXPECT_FALSE(std::filesystem::exists(f.target("tst00.idx.part")));
     EXPECT_TRUE(f.old_files_intact());
@@ -165,8 +153,8 @@ TEST(Compress, ManyRecordsStoredInKeyOrder) {
         bool live = k % 7 != 0;
         items.push_back({k, live});
         if (!live) continue;
-        records += record_bytes(k);
-        index += entry_bytes(k, flag_live, position);
+        records += small_record(k);
+        index += small_entry(k, flag_live, position);
         position += 16;
     }
     DataFiles f(items, true);
@@ -360,7 +348,7 @@ TEST(Compress, EveryFailureKeepsTheOldFilesAndLeavesNoTargetFiles) {
         if (f.state.record_handle == 0) f.state.record_handle = file_open("b:tst00.dat", "a");
         if (f.state.index_handle == 0) f.state.index_handle = file_open("b:tst00.idx", "a");
         f.run("ca\r");
-        EXPECT_EQ(f.read_target("tst00.dat"), record_bytes(10) + record_bytes(30));
+        EXPECT_EQ(f.read_target("tst00.dat"), small_record(10) + small_record(30));
     }
 }
 
