@@ -1,7 +1,7 @@
 #include "address/state.h"
 #include "address/tables.h"
-#include "common/bar.h"
-#include "common/title_box.h"
+#include "ui/bar.h"
+#include "ui/title_box.h"
 
 namespace md::address {
 

@@ -1,6 +1,6 @@
 // mdaddr: the name and address book.
 #include "address/state.h"
-#include "common/terminal.h"
+#include "term/terminal.h"
 
 int main() {
     md::TerminalDevice terminal;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "address/tables.h"
-#include "common/bytes.h"
+#include "storage/bytes.h"
 
 namespace md::address {
 

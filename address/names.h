@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "address/state.h"
-#include "common/bar.h"
+#include "ui/bar.h"
 
 namespace md::address {
 

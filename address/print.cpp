@@ -5,7 +5,7 @@
 #include "address/names.h"
 #include "address/state.h"
 #include "address/tables.h"
-#include "common/title_box.h"
+#include "ui/title_box.h"
 
 namespace md::address {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "address/record.h"
-#include "common/report.h"
+#include "flows/report.h"
 
 namespace md::address {
 

@@ -1,8 +1,8 @@
 #include "address/print.h"
 #include "address/state.h"
 #include "address/tables.h"
-#include "common/exit_actions.h"
-#include "common/shell.h"
+#include "flows/shell.h"
+#include "platform/exit_actions.h"
 
 namespace md::address {
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "common/bytes.h"
-#include "common/form.h"
+#include "storage/bytes.h"
+#include "ui/form.h"
 
 namespace md::address {
 

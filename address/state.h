@@ -9,11 +9,11 @@
 
 #include "address/record.h"
 #include "btree/btree.h"
-#include "common/btree_store.h"
-#include "common/console.h"
-#include "common/form.h"
-#include "common/report.h"
-#include "common/state.h"
+#include "flows/report.h"
+#include "storage/btree_store.h"
+#include "storage/state.h"
+#include "ui/console.h"
+#include "ui/form.h"
 
 namespace md::address {
 

@@ -5,11 +5,12 @@
 #include <array>
 #include <string_view>
 
-#include "common/bar.h"
-#include "common/shell.h"
-#include "common/tables.h"
-#include "common/title_box.h"
-#include "common/update_flow.h"
+#include "flows/shell.h"
+#include "flows/update_flow.h"
+#include "storage/message.h"
+#include "ui/bar.h"
+#include "ui/tables.h"
+#include "ui/title_box.h"
 
 namespace md::address {
 

@@ -2,7 +2,7 @@
 
 #include "address/state.h"
 #include "address/tables.h"
-#include "common/update_flow.h"
+#include "flows/update_flow.h"
 
 namespace md::address {
 

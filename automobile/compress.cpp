@@ -1,10 +1,10 @@
 // COMPRESS TRANSACTION INFORMATION: a copy of the active vehicle's transaction file on
 // another drive, without the deleted transactions and numbered again from 1. The vehicle is
 // no longer active afterwards, since its file is closed.
-#include "common/compress.h"
+#include "flows/compress.h"
 #include "automobile/state.h"
 #include "automobile/tables.h"
-#include "common/title_box.h"
+#include "ui/title_box.h"
 
 namespace md::automobile {
 

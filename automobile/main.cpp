@@ -1,6 +1,6 @@
 // mdauto: automobile maintenance.
 #include "automobile/state.h"
-#include "common/terminal.h"
+#include "term/terminal.h"
 
 int main() {
     md::TerminalDevice terminal;

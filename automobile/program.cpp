@@ -1,7 +1,7 @@
 #include "automobile/state.h"
 
 #include "automobile/tables.h"
-#include "common/shell.h"
+#include "flows/shell.h"
 
 namespace md::automobile {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "common/bytes.h"
-#include "common/console.h"
-#include "common/form.h"
-#include "common/positional_store.h"
+#include "storage/bytes.h"
+#include "storage/positional_store.h"
+#include "ui/console.h"
+#include "ui/form.h"
 
 namespace md::automobile {
 

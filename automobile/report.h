@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "automobile/record.h"
-#include "common/console.h"
-#include "common/report.h"
-#include "common/store.h"
+#include "flows/report.h"
+#include "storage/store.h"
+#include "ui/console.h"
 
 namespace md::automobile {
 

@@ -2,7 +2,7 @@
 #include "automobile/report.h"
 #include "automobile/state.h"
 #include "automobile/tables.h"
-#include "common/title_box.h"
+#include "ui/title_box.h"
 
 namespace md::automobile {
 

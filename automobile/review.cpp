@@ -2,8 +2,8 @@
 // order, shown on the transaction form.
 #include "automobile/state.h"
 #include "automobile/tables.h"
-#include "common/bytes.h"
-#include "common/title_box.h"
+#include "storage/bytes.h"
+#include "ui/title_box.h"
 
 namespace md::automobile {
 

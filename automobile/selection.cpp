@@ -5,7 +5,7 @@
 
 #include "automobile/state.h"
 #include "automobile/tables.h"
-#include "common/pick_list.h"
+#include "ui/pick_list.h"
 
 namespace md::automobile {
 

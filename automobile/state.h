@@ -8,9 +8,9 @@
 
 #include "automobile/record.h"
 #include "automobile/report.h"
-#include "common/console.h"
-#include "common/form.h"
-#include "common/state.h"
+#include "storage/state.h"
+#include "ui/console.h"
+#include "ui/form.h"
 
 namespace md::automobile {
 

@@ -6,10 +6,11 @@
 #include <string_view>
 
 #include "automobile/record.h"
-#include "common/bar.h"
-#include "common/shell.h"
-#include "common/tables.h"
-#include "common/title_box.h"
+#include "flows/shell.h"
+#include "storage/message.h"
+#include "ui/bar.h"
+#include "ui/tables.h"
+#include "ui/title_box.h"
 
 namespace md::automobile {
 

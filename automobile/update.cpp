@@ -4,8 +4,8 @@
 
 #include "automobile/state.h"
 #include "automobile/tables.h"
-#include "common/title_box.h"
-#include "common/update_flow.h"
+#include "flows/update_flow.h"
+#include "ui/title_box.h"
 
 namespace md::automobile {
 

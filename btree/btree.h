@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/files.h"
+#include "platform/files.h"
 
 namespace md {
 

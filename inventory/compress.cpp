@@ -1,9 +1,9 @@
 #include "inventory/compress.h"
 
-#include "common/indexed_store.h"
 #include "inventory/record.h"
-#include "inventory/update.h"
 #include "inventory/tables.h"
+#include "inventory/update.h"
+#include "storage/indexed_store.h"
 
 namespace md::inventory {
 

@@ -2,9 +2,9 @@
 // inventory's texts, file names and index layout.
 #pragma once
 
-#include "common/compress.h"
-#include "common/record_index.h"
+#include "flows/compress.h"
 #include "inventory/program.h"
+#include "storage/record_index.h"
 
 namespace md::inventory {
 

@@ -1,6 +1,6 @@
 // mdinv: the household inventory.
-#include "common/terminal.h"
 #include "inventory/program.h"
+#include "term/terminal.h"
 
 int main() {
     md::TerminalDevice terminal;

@@ -2,14 +2,14 @@
 
 #include <array>
 
-#include "common/bar.h"
-#include "common/indexed_store.h"
-#include "common/record_index.h"
-#include "common/title_box.h"
-#include "common/view_loop.h"
+#include "flows/view_loop.h"
 #include "inventory/record.h"
 #include "inventory/tables.h"
 #include "inventory/update.h"
+#include "storage/indexed_store.h"
+#include "storage/record_index.h"
+#include "ui/bar.h"
+#include "ui/title_box.h"
 
 namespace md::inventory {
 

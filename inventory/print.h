@@ -2,7 +2,7 @@
 // printed in the report frame, four 14-line item blocks to a 66-line page.
 #pragma once
 
-#include "common/report.h"
+#include "flows/report.h"
 #include "inventory/program.h"
 
 namespace md::inventory {

@@ -1,12 +1,12 @@
 #include "inventory/program.h"
 
-#include "common/index_recovery.h"
-#include "common/shell.h"
+#include "flows/shell.h"
 #include "inventory/compress.h"
 #include "inventory/print.h"
 #include "inventory/review.h"
 #include "inventory/tables.h"
 #include "inventory/update.h"
+#include "storage/index_recovery.h"
 
 namespace md::inventory {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "common/console.h"
-#include "common/form.h"
-#include "common/report.h"
-#include "common/state.h"
+#include "flows/report.h"
 #include "inventory/record.h"
+#include "storage/state.h"
+#include "ui/console.h"
+#include "ui/form.h"
 
 namespace md::inventory {
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "common/bytes.h"
-#include "common/form.h"
-#include "common/record_index.h"
+#include "storage/bytes.h"
+#include "storage/record_index.h"
+#include "ui/form.h"
 
 namespace md::inventory {
 

@@ -4,8 +4,9 @@
 #include <array>
 #include <string_view>
 
-#include "common/shell.h"
-#include "common/tables.h"
+#include "flows/shell.h"
+#include "storage/message.h"
+#include "ui/tables.h"
 
 namespace md::inventory {
 

@@ -1,8 +1,8 @@
 #include "inventory/update.h"
 
-#include "common/indexed_store.h"
 #include "inventory/record.h"
 #include "inventory/tables.h"
+#include "storage/indexed_store.h"
 
 namespace md::inventory {
 

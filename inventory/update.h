@@ -4,11 +4,11 @@
 
 #include <string_view>
 
-#include "common/bar.h"
-#include "common/update_flow.h"
-#include "common/view_loop.h"
+#include "flows/update_flow.h"
+#include "flows/view_loop.h"
 #include "inventory/program.h"
 #include "inventory/tables.h"
+#include "ui/bar.h"
 
 namespace md::inventory {
 

@@ -2,10 +2,10 @@
 #include <string>
 #include <string_view>
 
-#include "common/files.h"
-#include "common/settings.h"
 #include "menu/screens.h"
 #include "menu/tables.h"
+#include "platform/files.h"
+#include "platform/settings.h"
 
 namespace md::menu {
 

@@ -1,7 +1,7 @@
 // mdmenu: the suite's main selection menu.
-#include "common/terminal.h"
 #include "menu/launcher.h"
 #include "menu/program.h"
+#include "term/terminal.h"
 
 int main() {
     md::TerminalDevice terminal;

@@ -1,9 +1,9 @@
 #include "menu/program.h"
 
-#include "common/menu_loop.h"
 #include "menu/screens.h"
 #include "menu/tables.h"
 #include "menu/window.h"
+#include "ui/menu_loop.h"
 
 namespace md::menu {
 

@@ -1,9 +1,9 @@
 // The menu program: start-up, the notice screen, the main selection menu and its loop.
 #pragma once
 
-#include "common/console.h"
 #include "menu/launcher.h"
 #include "menu/state.h"
+#include "ui/console.h"
 
 namespace md::menu {
 

@@ -2,8 +2,8 @@
 // SYSTEM DEFAULTS, which writes the settings file.
 #pragma once
 
-#include "common/console.h"
 #include "menu/state.h"
+#include "ui/console.h"
 
 namespace md::menu {
 

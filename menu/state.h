@@ -2,9 +2,9 @@
 // the screen save buffer and the settings record, all alive for the whole run.
 #pragma once
 
-#include "common/settings.h"
 #include "menu/tables.h"
 #include "menu/window.h"
+#include "platform/settings.h"
 
 namespace md::menu {
 

@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "common/tables.h"
 #include "menu/window.h"
+#include "storage/message.h"
+#include "ui/tables.h"
 
 namespace md::menu {
 

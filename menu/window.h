@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "common/screen.h"
+#include "ui/screen.h"
 
 namespace md::menu {
 

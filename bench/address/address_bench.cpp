@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "btree/btree.h"
-#include "common/btree_store.h"
-#include "common/files.h"
+#include "platform/files.h"
+#include "storage/btree_store.h"
 
 namespace {
 

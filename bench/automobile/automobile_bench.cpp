@@ -14,7 +14,7 @@
 
 #include "automobile/record.h"
 #include "automobile/report.h"
-#include "common/files.h"
+#include "platform/files.h"
 
 namespace {
 

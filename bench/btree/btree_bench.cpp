@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "btree/btree.h"
-#include "common/files.h"
+#include "platform/files.h"
 
 #ifdef MERIDALE_BENCH_SQLITE
 #include <sqlite3.h>

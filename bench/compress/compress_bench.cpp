@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "common/console.h"
-#include "common/files.h"
 #include "inventory/compress.h"
 #include "inventory/record.h"
+#include "platform/files.h"
+#include "ui/console.h"
 
 namespace {
 

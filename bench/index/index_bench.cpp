@@ -13,8 +13,8 @@
 #include <random>
 #include <string>
 
-#include "common/files.h"
-#include "common/record_index.h"
+#include "platform/files.h"
+#include "storage/record_index.h"
 
 namespace {
 

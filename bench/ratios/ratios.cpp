@@ -33,13 +33,13 @@
 #include <vector>
 
 #include "btree/btree.h"
-#include "common/console.h"
-#include "common/files.h"
-#include "common/record_index.h"
 #include "inventory/compress.h"
 #include "inventory/print.h"
 #include "inventory/program.h"
 #include "inventory/record.h"
+#include "platform/files.h"
+#include "storage/record_index.h"
+#include "ui/console.h"
 
 extern char** environ;
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "common/files.h"
-#include "common/index_recovery.h"
-#include "common/record_index.h"
+#include "platform/files.h"
+#include "storage/index_recovery.h"
+#include "storage/record_index.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "common/console.h"
-#include "common/files.h"
 #include "inventory/print.h"
 #include "inventory/program.h"
 #include "inventory/record.h"
+#include "platform/files.h"
+#include "ui/console.h"
 
 namespace {
 

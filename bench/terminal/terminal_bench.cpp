@@ -14,9 +14,9 @@
 #include <string>
 #include <thread>
 
-#include "common/console.h"
-#include "common/terminal.h"
-#include "common/title_box.h"
+#include "term/terminal.h"
+#include "ui/console.h"
+#include "ui/title_box.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "btree/btree.h"
-#include "common/files.h"
+#include "platform/files.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "btree/btree.h"
-#include "common/files.h"
+#include "platform/files.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // the copy and the renames shown with its message, the files left as the old pair or the new.
 #include <gtest/gtest.h>
 
-#include "common/files.h"
+#include "platform/files.h"
 #include "tests/address/session.h"
 
 namespace md::address {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "btree/btree.h"
-#include "common/files.h"
+#include "platform/files.h"
 #include "tests/address/session.h"
 
 namespace md::address {

@@ -7,7 +7,7 @@
 
 #include "address/print.h"
 #include "btree/btree.h"
-#include "common/files.h"
+#include "platform/files.h"
 #include "tests/address/session.h"
 
 namespace md::address {

@@ -1,7 +1,7 @@
 #include "tests/address/session.h"
 
-#include "common/bytes.h"
-#include "common/files.h"
+#include "platform/files.h"
+#include "storage/bytes.h"
 
 namespace md::address::test {
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "btree/btree.h"
-#include "common/files.h"
+#include "platform/files.h"
 #include "tests/address/session.h"
 
 namespace md::address {

@@ -10,7 +10,7 @@
 #include "automobile/record.h"
 #include "automobile/state.h"
 #include "automobile/tables.h"
-#include "common/files.h"
+#include "platform/files.h"
 #include "tests/support/scripted.h"
 
 namespace md::automobile::test {

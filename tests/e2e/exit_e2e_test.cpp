@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "common/exit_actions.h"
+#include "platform/exit_actions.h"
 #include "tests/e2e/e2e_support.h"
 #include "tests/support/pty.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "common/files.h"
 #include "inventory/compress.h"
 #include "inventory/program.h"
 #include "inventory/record.h"
+#include "platform/files.h"
 #include "tests/support/scripted.h"
 
 namespace md::inventory {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "common/files.h"
-#include "common/settings.h"
 #include "inventory/program.h"
 #include "inventory/tables.h"
+#include "platform/files.h"
+#include "platform/settings.h"
 #include "tests/support/scripted.h"
 
 namespace md::inventory {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "common/files.h"
 #include "inventory/print.h"
 #include "inventory/program.h"
 #include "inventory/record.h"
+#include "platform/files.h"
 #include "tests/support/scripted.h"
 
 namespace md::inventory {

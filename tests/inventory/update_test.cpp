@@ -2,19 +2,19 @@
 // DELETE with their repetition, the user's key errors, the files byte for byte, and every
 // file failure shown in the bar with the entries collected so far still merged.
 #include <gtest/gtest.h>
-#include "common/indexed_store.h"
+#include "storage/indexed_store.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "common/files.h"
-#include "common/memory.h"
-#include "common/shell.h"
+#include "flows/shell.h"
 #include "inventory/program.h"
 #include "inventory/record.h"
 #include "inventory/update.h"
+#include "platform/files.h"
+#include "platform/memory.h"
 #include "tests/support/scripted.h"
 
 namespace md::inventory {

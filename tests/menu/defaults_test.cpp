@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <string>
 
-#include "common/files.h"
 #include "menu/screens.h"
 #include "menu/state.h"
+#include "platform/files.h"
 #include "tests/menu/menu_fixture.h"
 #include "tests/support/scripted.h"
 

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "common/console.h"
 #include "tests/menu/menu_fixture.h"
+#include "ui/console.h"
 
 namespace md::menu::test {
 namespace {

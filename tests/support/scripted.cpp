@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "common/files.h"
+#include "platform/files.h"
 
 namespace md::test {
 

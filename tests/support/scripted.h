@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/console.h"
+#include "ui/console.h"
 
 namespace md::test {
 

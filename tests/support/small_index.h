@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/record_index.h"
+#include "storage/record_index.h"
 
 namespace md::test {
 

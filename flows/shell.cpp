@@ -1,0 +1,102 @@
+#include "flows/shell.h"
+
+#include <cstdio>
+
+#include "platform/files.h"
+#include "platform/settings.h"
+#include "storage/copy_target.h"
+#include "ui/menu_loop.h"
+#include "ui/title_box.h"
+
+namespace md {
+
+void run_main_menu(Console& console, const ShellTables& tables, const ShellHooks& hooks,
+                   std::uint16_t& selected) {
+    const MenuLoop menu{tables.menu, tables.hot_letters};
+    const auto last = static_cast<int>(tables.menu.size() - 1);
+    int chosen = selected > last ? 0 : selected;
+    for (;;) {
+        if (hooks.draw_title)
+            hooks.draw_title(console);
+        else if (tables.title != nullptr)
+            draw_title_screen(console, *tables.title);
+        else
+            draw_main_title_box(console, tables.version, tables.program_title);
+        draw_menu_entries(console, menu, chosen);
+        choose_menu_entry(console, menu, chosen);
+        selected = static_cast<std::uint16_t>(chosen);
+
+        if (chosen == last) {
+            if (hooks.close_files) hooks.close_files();
+            return;
+        }
+        if (hooks.open_files && !hooks.open_files()) return;
+        hooks.run_entry(chosen);
+        // A sub-screen may move the highlight (to the entry that must be chosen first).
+        chosen = selected > last ? 0 : selected;
+    }
+}
+
+std::vector<std::string> data_file_names(std::span<const std::string_view> defaults) {
+    std::vector<std::string> names(defaults.begin(), defaults.end());
+    if (auto drive = read_data_drive()) patch_drive(names, *drive);
+    return names;
+}
+
+bool open_data_files(Console& console, StateRecord& state, std::string_view record_file,
+                     std::string_view index_file, MessageTable messages) {
+    for (auto [handle, name] : {std::pair{&state.record_handle, record_file},
+                                std::pair{&state.index_handle, index_file}}) {
+        if (*handle != 0) continue;
+        *handle = file_open(name, "a");
+        if (*handle == 0) {
+            console.error_prompt(messages[msg_open]);
+            return false;
+        }
+    }
+    return true;
+}
+
+void close_data_files(Console& console, StateRecord& state, MessageTable messages) {
+    for (Handle* handle : {&state.record_handle, &state.index_handle}) {
+        if (*handle == 0) continue;
+        state.status = file_close(*handle);
+        *handle = 0;
+        if (state.status == -1) console.error_prompt(messages[msg_close]);
+    }
+}
+
+bool recover_at_open(Console& console, StateRecord& state, const IndexLayout& layout,
+                     const IndexFileNames& names, MessageTable messages) {
+    RecordIndex index(layout, state);
+    const Recovery recovery = index_unreached_records(index, names);
+    if (recovery.failure) {
+        console.error_prompt(messages[static_cast<std::size_t>(*recovery.failure)]);
+    } else if (recovery.recovered != 0) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%u %s recovered into the index: Press <return>",
+                      static_cast<unsigned>(recovery.recovered),
+                      recovery.recovered == 1 ? "item" : "items");
+        console.error_prompt(text);
+    }
+    if (state.index_handle == 0) {
+        state.index_handle = file_open(names.index_file, "a");
+        if (state.index_handle == 0) {
+            console.error_prompt(messages[msg_open]);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool open_indexed_files(Console& console, StateRecord& state, const IndexLayout& layout,
+                        const IndexFileNames& names, MessageTable messages) {
+    if (state.index_handle == 0)
+        static_cast<void>(finish_stopped_copy(std::string(names.record_file),
+                                              std::string(names.index_file), layout.record_size,
+                                              layout.entry_size));
+    return open_data_files(console, state, names.record_file, names.index_file, messages) &&
+           recover_at_open(console, state, layout, names, messages);
+}
+
+}  // namespace md

@@ -1,0 +1,515 @@
+#include "storage/btree_store.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace md {
+
+namespace {
+
+// Records read per call while a file is copied or indexed.
+constexpr std::size_t records_per_read = 320;
+
+std::string_view record_name(ConstRecordBytes record, std::size_t length) {
+    return {reinterpret_cast<const char*>(record.data()), length};
+}
+
+// The key a record is indexed under: its name up to the first zero byte, as the package
+// keeps keys (a name never holds one; this only keeps a damaged record from misleading).
+std::string_view key_of(ConstRecordBytes record, std::size_t length) {
+    std::string_view name = record_name(record, length);
+    return name.substr(0, std::min(name.find('\0'), name.size()));
+}
+
+}  // namespace
+
+BtreeNameStore::BtreeNameStore(BtreePackage& package, StateRecord& state, BtreeNameFiles files,
+                               std::size_t record_size, std::uint16_t key_length)
+    : package_(package),
+      state_(state),
+      files_(std::move(files)),
+      record_size_(record_size),
+      key_length_(key_length) {}
+
+IndexOperation BtreeNameStore::op(std::uint16_t operation) {
+    IndexOperation o;
+    o.operation = operation;
+    o.index_number = static_cast<std::uint16_t>(state_.index_handle);
+    return o;
+}
+
+bool BtreeNameStore::fetch(std::uint32_t number, RecordBytes record) {
+    if (number == 0 || state_.record_handle == 0) return false;
+    const std::int64_t offset = static_cast<std::int64_t>(number - 1) * record_size_;
+    if (offset > INT32_MAX) return false;
+    state_.status = file_seek(state_.record_handle, static_cast<std::int32_t>(offset), 0);
+    if (state_.status != offset) return false;
+    state_.status =
+        static_cast<std::int32_t>(file_read(record.data(), record_size_, 1, state_.record_handle));
+    return state_.status == 1;
+}
+
+// ---- opening and closing ----
+
+Failure BtreeNameStore::open_index() {
+    IndexOperation o = op(btree_operation::open);
+    o.file_name = files_.index_file;
+    if (package_.call(o) == btree_error::done) {
+        state_.index_handle = o.index_number;
+        index_unreached();
+        return {};
+    }
+    // No index that can be used: build one from the live records beside the old file and
+    // put it in place, so a failure leaves whatever was there.
+    state_.status = file_seek(state_.record_handle, 0, 2);
+    if (state_.status < 0) return msg_open;
+    if (static_cast<std::size_t>(state_.status) < record_size_) {
+        IndexOperation c = op(btree_operation::create);
+        c.file_name = files_.index_file;
+        c.key_length = key_length_;
+        if (package_.call(c) != btree_error::done) return msg_open;
+        state_.index_handle = c.index_number;
+        return {};
+    }
+    Copied built = build(nullptr, files_.temp_index, false);
+    if (built.failure || !flush_file(files_.temp_index) ||
+        file_rename(files_.temp_index, files_.index_file) != 0) {
+        file_delete(files_.temp_index);
+        return msg_open;
+    }
+    o = op(btree_operation::open);
+    o.file_name = files_.index_file;
+    if (package_.call(o) != btree_error::done) return msg_open;
+    state_.index_handle = o.index_number;
+    return {};
+}
+
+void BtreeNameStore::index_unreached() {
+    const Handle source = state_.record_handle;
+    const std::int32_t size = file_seek(source, 0, 2);
+    if (size < static_cast<std::int32_t>(record_size_) || file_seek(source, 0, 0) != 0) return;
+    const auto whole = std::min<std::uint32_t>(
+        static_cast<std::uint32_t>(static_cast<std::size_t>(size) / record_size_),
+        btree_last_record_number);
+    // The name of every record, and whether it is one to index: live, and with a name (a
+    // record whose first byte is zero was never typed in).
+    std::vector<char> names(static_cast<std::size_t>(whole) * key_length_);
+    std::vector<bool> indexable(whole);
+    std::vector<bool> reached(whole);
+    std::vector<std::uint8_t> chunk(records_per_read * record_size_);
+    for (std::uint32_t read = 0; read < whole;) {
+        const std::size_t want = std::min<std::size_t>(records_per_read, whole - read);
+        if (file_read(chunk.data(), record_size_, want, source) != want) return;
+        for (std::size_t i = 0; i < want; ++i) {
+            const std::uint8_t* rec = chunk.data() + i * record_size_;
+            std::copy_n(rec, key_length_, names.begin() + (read + i) * key_length_);
+            indexable[read + i] = rec[0] != btree_deleted_mark && rec[0] != 0;
+        }
+        read += static_cast<std::uint32_t>(want);
+    }
+    auto name = [&](std::uint32_t i) {
+        return key_of(
+            {reinterpret_cast<const std::uint8_t*>(names.data()) + i * key_length_, key_length_},
+            key_length_);
+    };
+    // A record is reached by an entry of its own name and number.
+    IndexOperation walk = op(btree_operation::next);
+    for (;;) {
+        const int error = package_.call(walk);
+        if (error == btree_error::not_found) break;
+        if (error != btree_error::done) return;  // a damaged index is reported where it is used
+        const std::uint32_t n = walk.record_number;
+        if (n >= 1 && n <= whole && indexable[n - 1] && name(n - 1) == walk.key_text())
+            reached[n - 1] = true;
+        walk = op(btree_operation::next);
+        walk.record_number = 1;
+    }
+    for (std::uint32_t i = 0; i < whole; ++i) {
+        if (!indexable[i] || reached[i]) continue;
+        IndexOperation ins = op(btree_operation::insert);
+        ins.set_key(name(i));
+        ins.record_number = static_cast<std::uint16_t>(i + 1);
+        if (package_.call(ins) != btree_error::done) return;
+    }
+}
+
+Failure BtreeNameStore::open() {
+    if (state_.record_handle == 0) {
+        state_.record_handle = file_open(files_.record_file, "a");
+        if (state_.record_handle == 0) return msg_open;
+    }
+    if (state_.index_handle == 0) return open_index();
+    return {};
+}
+
+Failure BtreeNameStore::close() {
+    Failure failure;
+    if (state_.record_handle != 0) {
+        state_.status = file_close(state_.record_handle);
+        state_.record_handle = 0;
+        if (state_.status == -1) failure = msg_close;
+    }
+    if (state_.index_handle != 0) {
+        IndexOperation o = op(btree_operation::close);
+        const int error = package_.call(o);
+        // A header that cannot be written leaves the index open in the package; it is let
+        // go without its header, which holds the root it was opened with.
+        if (error != btree_error::done) {
+            IndexOperation drop = op(btree_operation::close_without_header);
+            package_.call(drop);
+            failure = msg_close;
+        }
+        state_.index_handle = 0;
+    }
+    return failure;
+}
+
+// ---- adding ----
+
+AppendSlot BtreeNameStore::next_slot() {
+    AppendSlot slot;
+    state_.status = file_seek(state_.record_handle, 0, 2);
+    if (state_.status < 0) {
+        slot.failure = msg_access;
+        return slot;
+    }
+    // A short record left at the end by a failed write is written over, never after.
+    const auto whole =
+        static_cast<std::uint32_t>(static_cast<std::size_t>(state_.status) / record_size_);
+    slot.position = static_cast<std::int32_t>(whole * record_size_);
+    slot.number = whole + 1;
+    slot.full = slot.number > btree_last_record_number;
+    return slot;
+}
+
+Lookup BtreeNameStore::key_in_use(ConstRecordBytes key) {
+    index_damaged_ = false;
+    std::vector<std::uint8_t> record(record_size_);
+    state_.status = file_seek(state_.record_handle, 0, 2);
+    if (state_.status < 0) return Lookup::failed;
+    const auto records =
+        static_cast<std::uint32_t>(static_cast<std::size_t>(state_.status) / record_size_);
+    const std::string_view name = key_of(key, key_length_);
+    IndexOperation o = op(btree_operation::find);
+    o.set_key(name);
+    for (;;) {
+        const int error = package_.call(o);
+        if (error == btree_error::not_found) return Lookup::not_found;
+        if (error != btree_error::done) {
+            index_damaged_ = true;
+            return Lookup::failed;
+        }
+        const std::uint32_t number = o.record_number;
+        // An entry beyond the whole records, or one whose record is not this live name,
+        // does not take the name. Record file reads leave the package's find-next-equal
+        // position as it is.
+        if (number != 0 && number <= records) {
+            if (!fetch(number, record)) return Lookup::failed;
+            if (record[0] != btree_deleted_mark &&
+                record_name(record, key_length_) == record_name(key, key_length_))
+                return Lookup::found;
+        }
+        o = op(btree_operation::find_next_equal);
+        o.set_key(name);
+    }
+}
+
+Failure BtreeNameStore::append(ConstRecordBytes record) {
+    const AppendSlot slot = next_slot();
+    if (slot.failure) return slot.failure;
+    // Refused before anything is written: the number could never be indexed.
+    if (slot.full) return msg_memory_full;
+    state_.status = file_seek(state_.record_handle, slot.position, 0);
+    if (state_.status != slot.position) return msg_access;
+    state_.status =
+        static_cast<std::int32_t>(file_write(record.data(), record_size_, 1, state_.record_handle));
+    if (state_.status != 1) return msg_write;
+    IndexOperation o = op(btree_operation::insert);
+    o.set_key(key_of(record, key_length_));
+    o.record_number = static_cast<std::uint16_t>(slot.number);
+    if (package_.call(o) != btree_error::done) return msg_memory_full;
+    return {};
+}
+
+// ---- searching ----
+
+class BtreeNameStore::NameCursor : public Cursor {
+  public:
+    NameCursor(BtreeNameStore& store, Query query)
+        : store_(store), query_(std::move(query)), record_(store.record_size_) {}
+
+    Step next(Match& match, RecordBytes record) override {
+        if (finished_) return Step::end;
+        if (!measured_) {
+            state().status = file_seek(state().record_handle, 0, 2);
+            if (state().status < 0) return fail();
+            records_ = static_cast<std::uint32_t>(static_cast<std::size_t>(state().status) /
+                                                  store_.record_size_);
+            measured_ = true;
+        }
+        for (;;) {
+            const int error = step_index();
+            if (error == btree_error::not_found) {
+                finished_ = true;
+                return Step::end;
+            }
+            if (error != btree_error::done) return fail();
+            const std::string_view key = op_.key_text();
+            if (query_.kind == Query::Kind::substring && key.find(query_.key) == key.npos) continue;
+            matched_ = true;
+            const std::uint32_t number = op_.record_number;
+            // An entry beyond the whole records belongs to no record of this file.
+            if (number == 0 || number > records_) continue;
+            if (!store_.fetch(number, record_)) return fail();
+            // Deleted records, and records that are not the person the entry names, are
+            // passed over.
+            if (record_[0] == btree_deleted_mark) continue;
+            if (key_of(record_, store_.key_length_) != key) continue;
+            std::copy(record_.begin(), record_.end(), record.begin());
+            match = Match{};
+            match.number = number;
+            match.position = static_cast<std::int32_t>((number - 1) * store_.record_size_);
+            return Step::match;
+        }
+    }
+
+    Message failure() const override { return msg_access; }
+    // True once any entry matched the query, whether or not its record was offered.
+    bool passed_over_any() const override { return matched_; }
+
+  private:
+    StateRecord& state() { return store_.state_; }
+
+    Step fail() {
+        finished_ = true;
+        return Step::failed;
+    }
+
+    int step_index() {
+        if (query_.kind == Query::Kind::key) {
+            op_ = store_.op(started_ ? btree_operation::find_next_equal : btree_operation::find);
+            op_.set_key(query_.key.substr(0, store_.key_length_));
+        } else {
+            op_ = store_.op(btree_operation::next);
+            // 0 starts the walk at the first entry; any other number goes on with it.
+            op_.record_number = started_ ? 1 : 0;
+        }
+        started_ = true;
+        return store_.package_.call(op_);
+    }
+
+    BtreeNameStore& store_;
+    Query query_;
+    std::vector<std::uint8_t> record_;
+    IndexOperation op_;
+    bool started_ = false;
+    bool finished_ = false;
+    bool measured_ = false;
+    bool matched_ = false;
+    std::uint32_t records_ = 0;
+};
+
+std::unique_ptr<Cursor> BtreeNameStore::find(const Query& query) {
+    return std::make_unique<NameCursor>(*this, query);
+}
+
+// ---- changing ----
+
+Failure BtreeNameStore::rewrite(const Match& match, ConstRecordBytes record) {
+    state_.status = file_seek(state_.record_handle, match.position, 0);
+    if (state_.status != match.position) return msg_access;
+    state_.status =
+        static_cast<std::int32_t>(file_write(record.data(), record_size_, 1, state_.record_handle));
+    if (state_.status != 1) return msg_write;
+    return {};
+}
+
+Failure BtreeNameStore::mark_deleted(const Match& match, RecordBytes record) {
+    record[0] = btree_deleted_mark;
+    if (rewrite(match, record)) return msg_access;
+    return {};
+}
+
+// ---- copying and compress ----
+
+bool BtreeNameStore::flush_file(const std::string& name) {
+    // The package closes its files without forcing them to the disk.
+    Handle h = file_open(name, "r");
+    if (h == 0) return false;
+    const bool flushed = file_flush(h) == 0;
+    return file_close(h) == 0 && flushed;
+}
+
+BtreeNameStore::Copied BtreeNameStore::build(const std::string* records_to,
+                                             const std::string& index_to, bool renumber) {
+    Copied result;
+    auto fail = [&](CompressStep step, Message message) {
+        result.step = step;
+        result.failure = message;
+        return result;
+    };
+    const Handle source = state_.record_handle;
+    const std::int32_t size = file_seek(source, 0, 2);
+    if (size < 0 || file_seek(source, 0, 0) != 0) return fail(CompressStep::measure, msg_access);
+    const auto whole = static_cast<std::uint32_t>(static_cast<std::size_t>(size) / record_size_);
+
+    Handle target = 0;
+    if (records_to != nullptr) {
+        target = file_open(*records_to, "w");
+        if (target == 0) return fail(CompressStep::create_scratch, msg_open);
+    }
+    IndexOperation c = op(btree_operation::create);
+    c.file_name = index_to;
+    c.key_length = key_length_;
+    if (package_.call(c) != btree_error::done) {
+        file_delete(index_to);
+        if (target != 0) {
+            file_close(target);
+            file_delete(*records_to);
+        }
+        return fail(CompressStep::create_index, msg_open);
+    }
+    const std::uint16_t new_index = c.index_number;
+    auto abandon = [&](CompressStep step, Message message) {
+        IndexOperation drop;
+        drop.operation = btree_operation::close_without_header;
+        drop.index_number = new_index;
+        package_.call(drop);
+        file_delete(index_to);
+        if (target != 0) {
+            file_close(target);
+            file_delete(*records_to);
+        }
+        return fail(step, message);
+    };
+
+    std::vector<std::uint8_t> chunk(records_per_read * record_size_);
+    std::vector<std::uint8_t> out;
+    out.reserve(chunk.size());
+    std::uint32_t read = 0;
+    while (read < whole) {
+        const std::size_t want = std::min<std::size_t>(records_per_read, whole - read);
+        const std::size_t got = file_read(chunk.data(), record_size_, want, source);
+        // A read that stops before the whole records is a failure, never the end.
+        if (got != want) return abandon(CompressStep::copy, msg_access);
+        out.clear();
+        for (std::size_t i = 0; i < got; ++i) {
+            const std::uint8_t* rec = chunk.data() + i * record_size_;
+            const std::uint32_t own_number = read + static_cast<std::uint32_t>(i) + 1;
+            if (rec[0] == btree_deleted_mark) continue;
+            const std::uint32_t number = renumber ? result.copied + 1 : own_number;
+            if (number > btree_last_record_number) return abandon(CompressStep::insert, msg_write);
+            IndexOperation ins;
+            ins.operation = btree_operation::insert;
+            ins.index_number = new_index;
+            ins.set_key(key_of({rec, record_size_}, key_length_));
+            ins.record_number = static_cast<std::uint16_t>(number);
+            if (package_.call(ins) != btree_error::done)
+                return abandon(CompressStep::insert, msg_write);
+            if (target != 0) out.insert(out.end(), rec, rec + record_size_);
+            ++result.copied;
+        }
+        if (target != 0 && !out.empty() &&
+            file_write(out.data(), 1, out.size(), target) != out.size())
+            return abandon(CompressStep::copy, msg_write);
+        read += static_cast<std::uint32_t>(got);
+    }
+
+    if (target != 0) {
+        if (file_flush(target) != 0) return abandon(CompressStep::finish_new, msg_write);
+        const int closed = file_close(target);
+        target = 0;
+        if (closed != 0) {
+            IndexOperation drop;
+            drop.operation = btree_operation::close_without_header;
+            drop.index_number = new_index;
+            package_.call(drop);
+            file_delete(index_to);
+            file_delete(*records_to);
+            return fail(CompressStep::finish_new, msg_close);
+        }
+    }
+    IndexOperation cl;
+    cl.operation = btree_operation::close;
+    cl.index_number = new_index;
+    if (package_.call(cl) != btree_error::done) {
+        IndexOperation drop;
+        drop.operation = btree_operation::close_without_header;
+        drop.index_number = new_index;
+        package_.call(drop);
+        file_delete(index_to);
+        if (records_to != nullptr) file_delete(*records_to);
+        return fail(CompressStep::finish_new, msg_close);
+    }
+    return result;
+}
+
+CopyResult BtreeNameStore::copy_live(const CopyTarget& target) {
+    CopyResult result;
+    Copied built = build(&target.record_file, target.index_file, true);
+    if (!built.failure && !flush_file(target.index_file)) {
+        file_delete(target.record_file);
+        file_delete(target.index_file);
+        built.failure = msg_write;
+        built.step = CompressStep::finish_new;
+    }
+    result.failure = built.failure;
+    result.created = !built.failure;
+    result.copied = built.copied;
+    return result;
+}
+
+CompressResult BtreeNameStore::compress_in_place() {
+    CompressResult result;
+    auto fail = [&](CompressStep step, Message message) {
+        result.step = step;
+        result.failure = message;
+        return result;
+    };
+    Copied built = build(&files_.scratch_file, files_.temp_index, true);
+    if (!built.failure && !flush_file(files_.temp_index)) {
+        file_delete(files_.scratch_file);
+        file_delete(files_.temp_index);
+        built.failure = msg_write;
+        built.step = CompressStep::finish_new;
+    }
+    if (built.failure) return fail(built.step, *built.failure);
+    result.copied = built.copied;
+
+    auto discard = [&] {
+        file_delete(files_.scratch_file);
+        file_delete(files_.temp_index);
+    };
+    // The old files are closed before they are replaced; the lazy open at the next menu
+    // choice takes up whatever a failure leaves closed.
+    if (close()) {
+        discard();
+        return fail(CompressStep::close_old, msg_close);
+    }
+    if (file_rename(files_.scratch_file, files_.record_file) != 0) {
+        discard();
+        return fail(CompressStep::rename_records, msg_access);
+    }
+    if (file_rename(files_.temp_index, files_.index_file) != 0) {
+        file_delete(files_.temp_index);
+        // The new records are in place beside the old index, whose numbers no longer fit
+        // them: the index is built again from them where it stands. Should that fail too,
+        // no index is left and the next open builds one; should the record file not even
+        // open, the old index stays, and its entries that do not fit are passed over.
+        state_.record_handle = file_open(files_.record_file, "a");
+        if (state_.record_handle != 0) {
+            Copied again = build(nullptr, files_.index_file, false);
+            if (!again.failure) flush_file(files_.index_file);
+            file_close(state_.record_handle);
+            state_.record_handle = 0;
+        }
+        return fail(CompressStep::rename_index, msg_access);
+    }
+    if (open()) return fail(CompressStep::reopen, msg_open);
+    return result;
+}
+
+}  // namespace md

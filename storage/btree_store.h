@@ -1,0 +1,133 @@
+// The record store of a record file with a B-tree name index (the address book). Records of
+// one fixed size lie in the order they were added and are numbered 1, 2, 3, ... by position;
+// the index maps each record's name (its first key_length bytes) to its number, equal names
+// newest first. A deleted record keeps its entry and gets the mark 1 in its first byte.
+//
+// A record is offered under an entry only when it is live and its name equals the entry's
+// key, so an index that does not belong to the record file (a compress stopped between its
+// two renames) never shows one person's record under another's name. An index missing
+// beside records is rebuilt from the live records when the files are opened.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "btree/btree.h"
+#include "storage/state.h"
+#include "storage/store.h"
+
+namespace md {
+
+// Record numbers are 16-bit: the record that would get a larger one is refused.
+inline constexpr std::uint32_t btree_last_record_number = 65535;
+inline constexpr std::uint8_t btree_deleted_mark = 1;
+
+struct BtreeNameFiles {
+    std::string record_file;
+    std::string index_file;
+    std::string scratch_file;  // compress: the new record file while it is written
+    std::string temp_index;    // compress and rebuild: the new index while it is written
+};
+
+// Where an in-place compress stopped. Every step up to rename_records leaves the old pair
+// as it was; after a failed rename_index the new record file is in place and its index is
+// built again where the old one stands (or, failing that, left to the next open to build).
+enum class CompressStep {
+    none,
+    measure,         // the record file cannot be measured or read from its start (msg 3)
+    create_scratch,  // msg 0
+    create_index,    // msg 0
+    copy,            // a record cannot be read (msg 3) or written (msg 2)
+    insert,          // an entry cannot be added to the new index (msg 2)
+    finish_new,      // the new files cannot be flushed (msg 2) or closed (msg 1)
+    close_old,       // msg 1
+    rename_records,  // msg 3
+    rename_index,    // msg 3
+    reopen,          // msg 0
+};
+
+struct CompressResult {
+    Failure failure;
+    CompressStep step = CompressStep::none;
+    std::uint32_t copied = 0;
+};
+
+class BtreeNameStore : public RecordStore {
+  public:
+    // The store works on the state record's record file handle and keeps the index number in
+    // its index handle field; the package is the program's one B-tree package.
+    BtreeNameStore(BtreePackage& package, StateRecord& state, BtreeNameFiles files,
+                   std::size_t record_size, std::uint16_t key_length);
+    ~BtreeNameStore() override = default;
+
+    const BtreeNameFiles& files() const { return files_; }
+    std::uint16_t key_length() const { return key_length_; }
+
+    // Opens whichever file is not open: the record file with mode "a", the index with the
+    // package's open; a missing or unreadable index is built again from the live records
+    // (an empty record file gets a new empty index). msg_open when that fails. Live records
+    // that no entry reaches are indexed again.
+    Failure open();
+    // Closes both: msg_close when either fails (both are closed either way).
+    Failure close();
+    bool is_open() const { return state_.record_handle != 0 && state_.index_handle != 0; }
+
+    std::size_t record_size() const override { return record_size_; }
+    AppendSlot next_slot() override;
+    Lookup key_in_use(ConstRecordBytes key) override;
+    bool index_damaged() const override { return index_damaged_; }
+    Failure append(ConstRecordBytes record) override;
+
+    // Query kinds key (every entry of that name), substring (every name holding the text,
+    // walking the index in key order from its first entry) and all (the whole walk). A
+    // search whose matching entries all lead to deleted records offers nothing but has
+    // passed over them (no "not found" for it).
+    std::unique_ptr<Cursor> find(const Query& query) override;
+
+    Failure rewrite(const Match& match, ConstRecordBytes record) override;
+    // The mark into the record's first byte, written back; msg_access on any failure.
+    Failure mark_deleted(const Match& match, RecordBytes record) override;
+
+    // Writes the live records, in file order, to target.record_file and a new index of
+    // them (numbered 1, 2, 3, ...) to target.index_file; both flushed and closed. The
+    // store's own files are only read. On a failure both targets are removed.
+    CopyResult copy_live(const CopyTarget& target) override;
+
+    // The compress in place: the copy under the scratch and temp index names, then the old
+    // files closed and each new file renamed over its old one, then both opened again.
+    CompressResult compress_in_place();
+
+    // The record at a 1-based number, read into record; false when it cannot be read whole.
+    bool fetch(std::uint32_t number, RecordBytes record);
+
+  private:
+    class NameCursor;
+
+    struct Copied {
+        Failure failure;
+        CompressStep step = CompressStep::none;
+        std::uint32_t copied = 0;
+    };
+    // Reads the whole records of the open record file from its start and writes the live
+    // ones (when records_to is given) and a new index of them to index_to. renumber: entries
+    // get the numbers of the copy, else the records' own numbers.
+    Copied build(const std::string* records_to, const std::string& index_to, bool renumber);
+    bool flush_file(const std::string& name);
+    Failure open_index();
+    // Indexes again every live record that no entry of its name and number reaches (an ADD
+    // whose entry could not be written, a compress stopped between its renames).
+    void index_unreached();
+    IndexOperation op(std::uint16_t operation);
+
+    BtreePackage& package_;
+    StateRecord& state_;
+    BtreeNameFiles files_;
+    std::size_t record_size_;
+    std::uint16_t key_length_;
+    bool index_damaged_ = false;  // the last key_in_use met a B-tree error
+};
+
+}  // namespace md

@@ -1,0 +1,69 @@
+// Byte helpers for records kept as plain byte arrays: little-endian integers, IEEE
+// single-precision amounts and blank-filled text fields, plus the ALL test that every review
+// and print prompt shares.
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace md {
+
+inline std::uint16_t get_u16(std::span<const std::uint8_t> bytes, std::size_t offset) {
+    return static_cast<std::uint16_t>(bytes[offset] | bytes[offset + 1] << 8);
+}
+inline void put_u16(std::span<std::uint8_t> bytes, std::size_t offset, std::uint16_t value) {
+    bytes[offset] = static_cast<std::uint8_t>(value);
+    bytes[offset + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+inline std::uint32_t get_u32(std::span<const std::uint8_t> bytes, std::size_t offset) {
+    return static_cast<std::uint32_t>(bytes[offset]) |
+           static_cast<std::uint32_t>(bytes[offset + 1]) << 8 |
+           static_cast<std::uint32_t>(bytes[offset + 2]) << 16 |
+           static_cast<std::uint32_t>(bytes[offset + 3]) << 24;
+}
+inline void put_u32(std::span<std::uint8_t> bytes, std::size_t offset, std::uint32_t value) {
+    for (std::size_t i = 0; i < 4; ++i)
+        bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+inline std::int32_t get_i32(std::span<const std::uint8_t> bytes, std::size_t offset) {
+    return static_cast<std::int32_t>(get_u32(bytes, offset));
+}
+inline void put_i32(std::span<std::uint8_t> bytes, std::size_t offset, std::int32_t value) {
+    put_u32(bytes, offset, static_cast<std::uint32_t>(value));
+}
+inline float get_f32(std::span<const std::uint8_t> bytes, std::size_t offset) {
+    return std::bit_cast<float>(get_u32(bytes, offset));
+}
+inline void put_f32(std::span<std::uint8_t> bytes, std::size_t offset, float value) {
+    put_u32(bytes, offset, std::bit_cast<std::uint32_t>(value));
+}
+
+// A text field of a record: width bytes at offset, blank-filled, never terminated.
+struct TextField {
+    std::size_t offset;
+    std::size_t width;
+};
+
+inline std::string_view get_text(std::span<const std::uint8_t> bytes, TextField field) {
+    return {reinterpret_cast<const char*>(bytes.data() + field.offset), field.width};
+}
+// Copies text into the field, cut to its width and blank-filled.
+inline void put_text(std::span<std::uint8_t> bytes, TextField field, std::string_view text) {
+    const std::size_t n = std::min(text.size(), field.width);
+    std::copy_n(text.data(), n, bytes.begin() + static_cast<std::ptrdiff_t>(field.offset));
+    std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(field.offset + n), field.width - n,
+                std::uint8_t{' '});
+}
+
+// A typed answer stands for ALL when its first three characters are A, L and L in either
+// case, whatever follows.
+constexpr bool means_all(std::string_view typed) {
+    auto is = [](char c, char upper) { return c == upper || c == upper + ('a' - 'A'); };
+    return typed.size() >= 3 && is(typed[0], 'A') && is(typed[1], 'L') && is(typed[2], 'L');
+}
+
+}  // namespace md

@@ -1,0 +1,54 @@
+// The record store of a record file with a sorted index and a new-entry buffer (the
+// inventory, recipes and drinks): records are found by their key through the index, added
+// records collect their entries in the buffer until the update flow ends and merges them, and
+// deletion flags the entry.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "storage/record_index.h"
+#include "storage/store.h"
+
+namespace md {
+
+class IndexedStore : public RecordStore {
+  public:
+    IndexedStore(RecordIndex& index, IndexFileNames files, std::size_t buffer_capacity)
+        : index_(index), files_(files), capacity_(buffer_capacity) {}
+
+    RecordIndex& index() { return index_; }
+
+    std::size_t record_size() const override { return index_.layout().record_size; }
+
+    // Measures the index (each time the update bar is shown) and allocates the new-entry
+    // buffer once: msg_access or msg_allocate.
+    Failure begin_flow() override;
+    // Merges the buffer's entries into the index and releases the buffer.
+    Failure end_flow() override;
+    Failure flow_must_end() const override;
+
+    AppendSlot next_slot() override;
+    Lookup key_in_use(ConstRecordBytes key) override;
+    Failure append(ConstRecordBytes record) override;
+
+    // Query kinds key (the buffer first, then the index) and all (live entries in key order).
+    std::unique_ptr<Cursor> find(const Query& query) override;
+
+    // The record keeps the key it was found by, so its entry keeps pointing at it.
+    Failure rewrite(const Match& match, ConstRecordBytes record) override;
+    Failure mark_deleted(const Match& match, RecordBytes record) override;
+
+    // The live records in key order with a new index whose positions point into the copy;
+    // an empty index creates no target files.
+    CopyResult copy_live(const CopyTarget& target) override;
+    void finish_stopped_copy(const CopyTarget& target) override;
+
+  private:
+    RecordIndex& index_;
+    IndexFileNames files_;
+    std::size_t capacity_;
+    std::int32_t slot_position_ = -1;
+};
+
+}  // namespace md

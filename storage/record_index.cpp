@@ -1,0 +1,356 @@
+#include "storage/record_index.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "platform/files.h"
+#include "platform/memory.h"
+
+namespace md {
+
+namespace {
+
+std::int32_t get_int32(const std::uint8_t* p) {
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+        static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+void put_int32(std::uint8_t* p, std::int32_t value) {
+    auto v = static_cast<std::uint32_t>(value);
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// Bytes moved per read or write while the merge and the scan stream the index.
+constexpr std::size_t stream_bytes = 256 * 1024;
+
+// A search range wider than this is one of the first few, whose probes every search of the
+// index repeats: the file layer is asked to keep those entries. Within it, the probe lies in
+// the middle of the range, so the reads that follow lie within half of it (and an entry) on
+// either side: the file layer reads that block once and answers the last probes from it.
+constexpr std::int32_t nearby_range = 2 * 1024;
+
+// Writes entries to a file through a fixed buffer; remembers the first failure.
+class EntryWriter {
+  public:
+    EntryWriter(Handle handle, std::size_t entry_size)
+        : handle_(handle),
+          entry_size_(entry_size),
+          buffer_(stream_bytes / entry_size * entry_size) {}
+
+    void put(const IndexEntry& entry) { put_run(entry.bytes.data(), 1); }
+    // Entries that lie back to back.
+    void put_run(const std::uint8_t* entries, std::size_t count) {
+        const std::size_t bytes = count * entry_size_;
+        if (used_ + bytes > buffer_.size()) flush();
+        if (bytes > buffer_.size()) {
+            if (!failed_ && file_write(entries, entry_size_, count, handle_) != count)
+                failed_ = true;
+            return;
+        }
+        std::memcpy(buffer_.data() + used_, entries, bytes);
+        used_ += bytes;
+    }
+    bool flush() {
+        if (used_ > 0 && !failed_) {
+            std::size_t items = used_ / entry_size_;
+            if (file_write(buffer_.data(), entry_size_, items, handle_) != items) failed_ = true;
+        }
+        used_ = 0;
+        return !failed_;
+    }
+    bool failed() const { return failed_; }
+
+  private:
+    Handle handle_;
+    std::size_t entry_size_;
+    std::vector<std::uint8_t> buffer_;
+    std::size_t used_ = 0;
+    bool failed_ = false;
+};
+
+}  // namespace
+
+int compare_int32_keys(const std::uint8_t* a, const std::uint8_t* b) {
+    std::int32_t x = get_int32(a);
+    std::int32_t y = get_int32(b);
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
+std::int32_t IndexEntry::position(const IndexLayout& l) const {
+    return get_int32(bytes.data() + l.position_offset);
+}
+
+void IndexEntry::set(const IndexLayout& l, const std::uint8_t* key, std::uint8_t flag,
+                     std::int32_t position) {
+    bytes.fill(0);
+    std::memcpy(bytes.data(), key, l.key_size);
+    bytes[l.flag_offset] = flag;
+    put_int32(bytes.data() + l.position_offset, position);
+}
+
+bool RecordIndex::measure_index() {
+    state_.status = file_seek(state_.index_handle, 0, 2);
+    if (state_.status == -1) return false;
+    state_.index_size = state_.status;
+    return true;
+}
+
+Lookup RecordIndex::search_index(const std::uint8_t* key, IndexEntry& entry) {
+    const auto e = static_cast<std::int32_t>(layout_.entry_size);
+    std::int32_t hi = state_.index_size;
+    std::int32_t lo = 0;
+    for (;;) {
+        // The probe is the middle entry of [lo, hi); a probe that repeats a bound ends it.
+        std::int32_t probe = ((hi / e - lo / e) / 2 + lo / e) * e;
+        const ReadHint hint = hi - lo > nearby_range ? ReadHint::keep : ReadHint::nearby;
+        entry.bytes.fill(0);
+        state_.status = static_cast<std::int32_t>(file_read_at(
+            state_.index_handle, probe, entry.bytes.data(), layout_.entry_size, 1, hint));
+        if (state_.status == -1) return Lookup::failed;
+        if (state_.status == 0) {
+            // Nothing read: the end of the index, or a read that failed where the index holds
+            // a whole entry. The latter must not pass for "not found".
+            const bool inside = std::int64_t{probe} + e <= std::int64_t{state_.index_size};
+            return inside ? Lookup::failed : Lookup::not_found;
+        }
+        state_.probe_position = probe;
+        int order = layout_.compare(entry.key(), key);
+        if (order == 0 && entry.live(layout_)) return Lookup::found;
+        if (order < 0) {
+            if (probe == lo) return Lookup::not_found;
+            lo = probe;
+        } else {
+            // A greater key, or a deleted entry: a live one can only lie before it.
+            if (probe == hi) return Lookup::not_found;
+            hi = probe;
+        }
+    }
+}
+
+int RecordIndex::find_in_buffer(const std::uint8_t* key) const {
+    if (!allocated_) return -1;
+    for (std::size_t i = 0; i < state_.count && i < buffer_.size(); ++i) {
+        const IndexEntry& b = buffer_[i];
+        if (b.live(layout_) && layout_.compare(b.key(), key) == 0) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+Lookup RecordIndex::find_key(const std::uint8_t* key, IndexEntry& entry, Found* where) {
+    if (int i = find_in_buffer(key); i >= 0) {
+        entry = buffer_[static_cast<std::size_t>(i)];
+        if (where != nullptr) *where = Found::buffer;
+        return Lookup::found;
+    }
+    if (where != nullptr) *where = Found::file;
+    return search_index(key, entry);
+}
+
+Lookup RecordIndex::key_in_use(const std::uint8_t* key) {
+    IndexEntry entry;
+    Lookup result = search_index(key, entry);
+    if (result != Lookup::not_found) return result;
+    return find_in_buffer(key) >= 0 ? Lookup::found : Lookup::not_found;
+}
+
+std::int32_t RecordIndex::append_position() {
+    state_.status = file_seek(state_.record_handle, 0, 2);
+    return state_.status;
+}
+
+bool RecordIndex::write_record(const std::uint8_t* record) {
+    state_.status =
+        static_cast<std::int32_t>(file_write(record, layout_.record_size, 1, state_.record_handle));
+    return state_.status == 1;
+}
+
+std::optional<Message> RecordIndex::rewrite_record(const std::uint8_t* record,
+                                                   std::int32_t position) {
+    state_.status = static_cast<std::int32_t>(
+        file_write_at(state_.record_handle, position, record, layout_.record_size, 1));
+    if (state_.status == -1) return msg_access;
+    if (state_.status != 1) return msg_write;
+    return std::nullopt;
+}
+
+bool RecordIndex::fetch_record(const IndexEntry& entry, std::uint8_t* record) {
+    // Records fetched in file order (ALL over records stored in key order) are read ahead by
+    // the file layer.
+    state_.status = static_cast<std::int32_t>(file_read_at(
+        state_.record_handle, entry.position(layout_), record, layout_.record_size, 1));
+    if (state_.status != 1) return false;
+    return std::memcmp(record + layout_.record_key_offset, entry.key(), layout_.key_size) == 0;
+}
+
+std::optional<Message> RecordIndex::mark_deleted(const IndexEntry& entry) {
+    if (int i = find_in_buffer(entry.key()); i >= 0) {
+        buffer_[static_cast<std::size_t>(i)].set_flag(layout_, flag_deleted);
+        return std::nullopt;
+    }
+    IndexEntry deleted = entry;
+    deleted.set_flag(layout_, flag_deleted);
+    state_.status = static_cast<std::int32_t>(file_write_at(
+        state_.index_handle, state_.probe_position, deleted.bytes.data(), layout_.entry_size, 1));
+    if (state_.status == -1) return msg_access;
+    if (state_.status != 1) return msg_write;
+    return std::nullopt;
+}
+
+bool RecordIndex::allocate_buffer(std::size_t capacity) {
+    if (!memory_available(capacity * layout_.entry_size)) return false;
+    try {
+        buffer_.assign(capacity, IndexEntry{});
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    capacity_ = capacity;
+    allocated_ = true;
+    state_.count = 0;
+    return true;
+}
+
+bool RecordIndex::release_buffer() {
+    if (!allocated_) return false;
+    buffer_.clear();
+    buffer_.shrink_to_fit();
+    allocated_ = false;
+    capacity_ = 0;
+    state_.count = 0;
+    return true;
+}
+
+void RecordIndex::add_entry(const std::uint8_t* key, std::int32_t position) {
+    if (!allocated_ || state_.count >= capacity_) return;
+    buffer_[state_.count].set(layout_, key, flag_live, position);
+    ++state_.count;
+}
+
+std::optional<Message> RecordIndex::merge_index(const IndexFileNames& names) {
+    if (state_.count == 0 || !allocated_) return std::nullopt;
+
+    Handle temp = file_open(names.temp_index, "w");
+    if (temp == 0) return msg_open;
+    // Every failure from here leaves the old index as it was and removes the temp index.
+    auto fail = [&](Message message) {
+        file_close(temp);
+        file_delete(names.temp_index);
+        return message;
+    };
+
+    // The old index's length tells a failed read from its end while it is streamed.
+    const std::int32_t old_size = file_seek(state_.index_handle, 0, 2);
+    state_.status = old_size == -1 ? -1 : file_seek(state_.index_handle, 0, 0);
+    if (state_.status == -1) return fail(msg_access);
+
+    const std::size_t count = state_.count;
+    std::stable_sort(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(count),
+                     [&](const IndexEntry& a, const IndexEntry& b) {
+                         int order = layout_.compare(a.key(), b.key());
+                         if (order != 0) return order < 0;
+                         return a.flag(layout_) < b.flag(layout_);
+                     });
+
+    // The old index is streamed through a fixed buffer, so memory does not grow with it. The
+    // old entries that go before the next new one are found by a binary search of the chunk
+    // and copied as one run.
+    const std::size_t e = layout_.entry_size;
+    std::vector<std::uint8_t> old_chunk(stream_bytes / e * e);
+    std::size_t old_items = 0;
+    std::size_t old_next = 0;
+    std::size_t old_read = 0;
+    auto refill = [&]() {
+        old_items = file_read(old_chunk.data(), e, old_chunk.size() / e, state_.index_handle);
+        old_next = 0;
+        old_read += old_items;
+        return old_items > 0;
+    };
+    auto old_key = [&](std::size_t i) { return old_chunk.data() + i * e; };
+
+    EntryWriter out(temp, e);
+    std::size_t next_new = 0;
+    bool have_old = refill();
+    while (next_new < count && have_old) {
+        // With equal keys the new entry goes first: the run holds the old keys below it.
+        const std::uint8_t* key = buffer_[next_new].key();
+        std::size_t lo = old_next;
+        std::size_t hi = old_items;
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (layout_.compare(old_key(mid), key) < 0)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        out.put_run(old_key(old_next), lo - old_next);
+        old_next = lo;
+        if (old_next == old_items) {
+            have_old = refill();
+        } else {
+            out.put(buffer_[next_new++]);
+        }
+    }
+    while (next_new < count)
+        out.put(buffer_[next_new++]);
+    while (have_old) {
+        out.put_run(old_key(old_next), old_items - old_next);
+        have_old = refill();
+    }
+    // An old index cut short by a failed read would lose every entry after it.
+    if (old_read < static_cast<std::size_t>(old_size) / e) return fail(msg_access);
+    if (!out.flush() || file_flush(temp) == -1) return fail(msg_write);
+
+    state_.status = file_close(temp);
+    if (state_.status == -1) {
+        file_delete(names.temp_index);
+        return msg_close;
+    }
+
+    // The temp index is complete and on disk: close the old index and put the new one in its
+    // place with one rename, so that no moment exists without a whole index file.
+    state_.status = file_close(state_.index_handle);
+    state_.index_handle = 0;
+    if (state_.status == -1) {
+        file_delete(names.temp_index);
+        return msg_close;
+    }
+    state_.status = file_rename(names.temp_index, names.index_file);
+    if (state_.status == -1) {
+        file_delete(names.temp_index);
+        return msg_access;
+    }
+    return std::nullopt;
+}
+
+bool RecordIndex::start_scan() {
+    // The index's length tells a failed read from its end.
+    const std::int32_t size = file_seek(state_.index_handle, 0, 2);
+    state_.status = size == -1 ? -1 : file_seek(state_.index_handle, 0, 0);
+    scan_chunk_.resize(stream_bytes / layout_.entry_size * layout_.entry_size);
+    scan_items_ = 0;
+    scan_next_ = 0;
+    scan_entries_ = size == -1 ? 0 : static_cast<std::size_t>(size) / layout_.entry_size;
+    scan_taken_ = 0;
+    return state_.status != -1;
+}
+
+bool RecordIndex::next_live(IndexEntry& entry) {
+    const std::size_t e = layout_.entry_size;
+    for (;;) {
+        if (scan_next_ == scan_items_) {
+            scan_items_ =
+                file_read(scan_chunk_.data(), e, scan_chunk_.size() / e, state_.index_handle);
+            scan_next_ = 0;
+            if (scan_items_ == 0) return false;
+        }
+        entry.bytes.fill(0);
+        std::memcpy(entry.bytes.data(), scan_chunk_.data() + scan_next_ * e, e);
+        ++scan_next_;
+        ++scan_taken_;
+        if (entry.live(layout_)) return true;
+    }
+}
+
+}  // namespace md

@@ -1,0 +1,151 @@
+// The record file and its sorted index. Records of one fixed size are appended to the record
+// file and rewritten in place; the index file holds fixed-size entries (key, flag, position)
+// sorted by key, live before deleted for equal keys, and is searched on disk by binary search,
+// one entry per probe. Entries of records added during an update flow collect in the
+// new-entry buffer and are merged into a new index when the flow ends.
+//
+// The entry layout and the key order are parameters, so the inventory's 9-byte numeric
+// entries and the 40-byte name entries of the recipe programs share this code.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "storage/message.h"
+#include "storage/state.h"
+
+namespace md {
+
+inline constexpr std::uint8_t flag_live = 32;
+inline constexpr std::uint8_t flag_deleted = 255;
+inline constexpr std::size_t max_entry_size = 40;
+
+struct IndexLayout {
+    std::size_t entry_size;         // bytes per entry
+    std::size_t key_size;           // the key is the entry's first key_size bytes
+    std::size_t flag_offset;        // flag_live or flag_deleted
+    std::size_t position_offset;    // 32-bit little-endian record offset
+    std::size_t record_size;        // bytes per record
+    std::size_t record_key_offset;  // where a record holds its key (key_size bytes)
+    // Key order: negative, zero or positive as a sorts before, with or after b.
+    int (*compare)(const std::uint8_t* a, const std::uint8_t* b);
+};
+
+// Key orders in use: signed 32-bit little-endian numbers, and texts as unsigned bytes.
+int compare_int32_keys(const std::uint8_t* a, const std::uint8_t* b);
+template <std::size_t N>
+int compare_text_keys(const std::uint8_t* a, const std::uint8_t* b) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+    return 0;
+}
+
+// One index entry's bytes, interpreted through a layout.
+struct IndexEntry {
+    std::array<std::uint8_t, max_entry_size> bytes{};
+
+    const std::uint8_t* key() const { return bytes.data(); }
+    std::uint8_t flag(const IndexLayout& l) const { return bytes[l.flag_offset]; }
+    bool live(const IndexLayout& l) const { return flag(l) == flag_live; }
+    std::int32_t position(const IndexLayout& l) const;
+    void set(const IndexLayout& l, const std::uint8_t* key, std::uint8_t flag,
+             std::int32_t position);
+    void set_flag(const IndexLayout& l, std::uint8_t flag) { bytes[l.flag_offset] = flag; }
+};
+
+enum class Lookup { found, not_found, failed };
+
+// Where find_key found its entry.
+enum class Found { buffer, file };
+
+// The names of a program's record file, index file and temp index.
+struct IndexFileNames {
+    std::string_view record_file;
+    std::string_view index_file;
+    std::string_view temp_index;
+};
+
+// The record file, index file and new-entry buffer of one program. It works on the handles
+// of the program's state record, which the shell opens, and records every file result in its
+// status field.
+class RecordIndex {
+  public:
+    RecordIndex(const IndexLayout& layout, StateRecord& state) : layout_(layout), state_(state) {}
+
+    const IndexLayout& layout() const { return layout_; }
+
+    // Seeks to the end of the index file; the position becomes the index size. False on failure.
+    bool measure_index();
+
+    // Binary search of the index file for a live entry with the key; the entry read last is
+    // left in entry and its offset in the state's probe position. Nothing read within the
+    // measured index size is a failed read, not "not found".
+    Lookup search_index(const std::uint8_t* key, IndexEntry& entry);
+
+    // Buffer first (while an update flow runs), then the index file.
+    Lookup find_key(const std::uint8_t* key, IndexEntry& entry, Found* where = nullptr);
+    // The index file first, then the buffer: is the key taken by a live entry?
+    Lookup key_in_use(const std::uint8_t* key);
+
+    // Seeks the record file to its end; the new record's position, or -1.
+    std::int32_t append_position();
+    // Writes one record at the record file's current position. False on failure.
+    bool write_record(const std::uint8_t* record);
+    // Seeks to the position and writes the record over the old one; message on failure.
+    std::optional<Message> rewrite_record(const std::uint8_t* record, std::int32_t position);
+    // Reads the entry's record; accepted only when one whole record was read and its key
+    // equals the entry's key.
+    bool fetch_record(const IndexEntry& entry, std::uint8_t* record);
+
+    // Flags the key's entry deleted: the live buffer entry if there is one, else the entry
+    // last found in the file, written back at the probe position. Message on failure.
+    std::optional<Message> mark_deleted(const IndexEntry& entry);
+
+    // The new-entry buffer, zero-filled, for capacity entries. False when it cannot be had.
+    bool allocate_buffer(std::size_t capacity);
+    bool buffer_allocated() const { return allocated_; }
+    std::size_t buffer_capacity() const { return capacity_; }
+    // Entries collected in the buffer so far (the state record's count).
+    std::size_t buffer_count() const { return state_.count; }
+    StateRecord& state() { return state_; }
+    // Releases the buffer; false when there was none.
+    bool release_buffer();
+    // Adds key, flag 32 and position as the next buffer entry; the state's count grows.
+    void add_entry(const std::uint8_t* key, std::int32_t position);
+    // Index of the live buffer entry with the key, or -1.
+    int find_in_buffer(const std::uint8_t* key) const;
+
+    // Sorts the buffer's entries and merges them with the old index into the temp index,
+    // which then replaces the index file in one rename. The index file is closed (its handle
+    // becomes 0) whenever the merge got that far. The message of the first failure, if any
+    // (an old index that cannot be read to its end is one); on a failure the old index file
+    // is left as it was and the temp index is removed.
+    std::optional<Message> merge_index(const IndexFileNames& names);
+
+    // Reads the index file from its start: each call gives the next live entry, until the
+    // end or a failed read. scan_cut_short then tells a failed read from the end.
+    bool start_scan();
+    bool next_live(IndexEntry& entry);
+    bool scan_cut_short() const { return scan_taken_ < scan_entries_; }
+
+  private:
+    const IndexLayout& layout_;
+    StateRecord& state_;
+    std::vector<IndexEntry> buffer_;
+    std::size_t capacity_ = 0;
+    bool allocated_ = false;
+    // The scan reads the index a chunk at a time; nothing else moves the index file's position
+    // while a scan runs.
+    std::vector<std::uint8_t> scan_chunk_;
+    std::size_t scan_items_ = 0;
+    std::size_t scan_next_ = 0;
+    std::size_t scan_entries_ = 0;  // whole entries in the index when the scan started
+    std::size_t scan_taken_ = 0;    // entries read so far, live or not
+};
+
+}  // namespace md

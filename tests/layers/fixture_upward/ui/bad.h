@@ -1,0 +1,2 @@
+// An upward include: the screen layer using a record store.
+#include "storage/store.h"

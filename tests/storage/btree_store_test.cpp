@@ -1,0 +1,598 @@
+// The B-tree name store through a small test program's tables: 200-byte records named by
+// their first 30 bytes. Record files are checked byte for byte, indexes through the B-tree
+// package (walk order and record numbers), and file failures through the fault hook.
+#include "storage/btree_store.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "tests/support/scripted.h"
+
+namespace md {
+namespace {
+
+using test::TempDrives;
+
+constexpr std::size_t size = 200;
+constexpr std::uint16_t key_length = 30;
+
+// A record: the name blank-filled to 30, then a tag so records of one name differ.
+std::string record_of(std::string_view name, char tag = '.') {
+    std::string r(name);
+    r.resize(key_length, ' ');
+    r.resize(size, tag);
+    return r;
+}
+std::string deleted(std::string r) {
+    r[0] = '\x01';
+    return r;
+}
+std::string name30(std::string_view name) {
+    std::string n(name);
+    n.resize(key_length, ' ');
+    return n;
+}
+
+struct Entry {
+    std::string key;
+    int number;
+    bool operator==(const Entry&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Entry& e) {
+    return os << "{" << e.key << ", " << e.number << "}";
+}
+Entry entry(std::string_view name, int number) {
+    return {name30(name), number};
+}
+
+// Walks an index file with a package of its own: every entry in key order, or the error
+// that stopped the walk before its end.
+std::vector<Entry> walk_index(const std::string& name, int* error = nullptr) {
+    BtreePackage package;
+    IndexOperation op;
+    op.operation = btree_operation::open;
+    op.file_name = name;
+    std::vector<Entry> out;
+    if (int e = package.call(op); e != 0) {
+        if (error) *error = e;
+        return out;
+    }
+    const std::uint16_t number = op.index_number;
+    std::uint16_t record = 0;
+    for (;;) {
+        IndexOperation next;
+        next.operation = btree_operation::next;
+        next.index_number = number;
+        next.record_number = record;
+        int e = package.call(next);
+        if (e != 0) {
+            if (error) *error = e == btree_error::not_found ? 0 : e;
+            break;
+        }
+        out.push_back({std::string(next.key_text()), next.record_number});
+        record = 1;
+    }
+    IndexOperation close;
+    close.operation = btree_operation::close;
+    close.index_number = number;
+    package.call(close);
+    return out;
+}
+
+// Fails the nth call (1-based) of one operation on one file.
+struct Fault {
+    FileOp op;
+    std::string name;
+    int nth = 1;
+};
+class FaultHook {
+  public:
+    explicit FaultHook(Fault f) : fault_(std::move(f)) {
+        set_file_fault_hook([this](FileOp op, std::string_view name) {
+            if (op != fault_.op || name != fault_.name) return false;
+            return ++seen_ == fault_.nth;
+        });
+    }
+    ~FaultHook() { set_file_fault_hook(nullptr); }
+    bool fired() const { return seen_ >= fault_.nth; }
+
+  private:
+    Fault fault_;
+    int seen_ = 0;
+};
+
+struct StoreTest : ::testing::Test {
+    TempDrives drives;
+    BtreePackage package;
+    StateRecord state;
+    BtreeNameStore store{package, state,
+                         BtreeNameFiles{"b:adr00.dat", "b:adr00.idx", "b:temp.dat", "b:temp.idx"},
+                         size, key_length};
+    std::filesystem::path records_path = drives.drive('b') / "adr00.dat";
+    std::filesystem::path index_path = drives.drive('b') / "adr00.idx";
+
+    void TearDown() override { store.close(); }
+
+    std::string records() const { return TempDrives::read(records_path); }
+    std::vector<Entry> index() {
+        // The package writes its header at close; walk a closed index.
+        EXPECT_FALSE(store.close());
+        auto entries = walk_index("b:adr00.idx");
+        EXPECT_FALSE(store.open());
+        return entries;
+    }
+    void add(const std::string& record) {
+        auto bytes = std::vector<std::uint8_t>(record.begin(), record.end());
+        ASSERT_FALSE(store.append(bytes));
+    }
+    // Every record a query offers: number and the record's bytes.
+    std::vector<std::pair<int, std::string>> offered(Query query, Cursor::Step* last = nullptr) {
+        auto cursor = store.find(query);
+        std::vector<std::pair<int, std::string>> out;
+        std::vector<std::uint8_t> buffer(size);
+        Match match;
+        Cursor::Step step;
+        while ((step = cursor->next(match, buffer)) == Cursor::Step::match) {
+            EXPECT_EQ(match.position, static_cast<std::int32_t>((match.number - 1) * size));
+            out.emplace_back(match.number, std::string(buffer.begin(), buffer.end()));
+        }
+        if (last) *last = step;
+        return out;
+    }
+    Query substring(std::string_view text) {
+        return Query{.kind = Query::Kind::substring, .key = std::string(text)};
+    }
+    Lookup in_use(std::string_view name) {
+        std::string r = record_of(name);
+        return store.key_in_use(std::vector<std::uint8_t>(r.begin(), r.end()));
+    }
+};
+
+TEST_F(StoreTest, AppendsAtWholeRecordsAndIndexesTheNameWithTheRecordNumber) {
+    ASSERT_FALSE(store.open());
+    add(record_of("SMITH, JOHN", 'a'));
+    add(record_of("ADAMS, SMITH", 'b'));
+    add(record_of("SMITH, JOHN", 'c'));
+    EXPECT_EQ(records(), record_of("SMITH, JOHN", 'a') + record_of("ADAMS, SMITH", 'b') +
+                             record_of("SMITH, JOHN", 'c'));
+    // Equal names newest first.
+    EXPECT_EQ(index(), (std::vector<Entry>{entry("ADAMS, SMITH", 2), entry("SMITH, JOHN", 3),
+                                           entry("SMITH, JOHN", 1)}));
+
+    // A short record left at the end by a failed write is written over.
+    store.close();
+    TempDrives::write(records_path, records() + "partial");
+    ASSERT_FALSE(store.open());
+    AppendSlot slot = store.next_slot();
+    EXPECT_EQ(slot.position, 600);
+    EXPECT_EQ(slot.number, 4u);
+    add(record_of("JONES", 'd'));
+    EXPECT_EQ(records().size(), 800u);
+    EXPECT_EQ(records().substr(600), record_of("JONES", 'd'));
+}
+
+TEST_F(StoreTest, RefusesTheRecordBeyondNumber65535BeforeWritingAnything) {
+    ASSERT_FALSE(store.open());
+    ASSERT_FALSE(store.close());
+    std::filesystem::resize_file(records_path, 65535 * size);
+    ASSERT_FALSE(store.open());
+    const auto index_before = TempDrives::read(index_path);
+    AppendSlot slot = store.next_slot();
+    EXPECT_TRUE(slot.full);
+    EXPECT_EQ(slot.number, 65536u);
+    std::string r = record_of("LAST");
+    EXPECT_TRUE(store.append(std::vector<std::uint8_t>(r.begin(), r.end())));
+    EXPECT_EQ(std::filesystem::file_size(records_path), 65535u * size);
+    EXPECT_EQ(TempDrives::read(index_path), index_before);
+}
+
+TEST_F(StoreTest, KeyInUseLooksOnlyAtLiveRecordsOfThatName) {
+    ASSERT_FALSE(store.open());
+    add(record_of("JOHN SMITH", 'a'));
+    EXPECT_EQ(in_use("JOHN SMITH"), Lookup::found);
+    EXPECT_EQ(in_use("John Smith"), Lookup::not_found);
+    EXPECT_EQ(in_use("JOHN SMIT"), Lookup::not_found);
+
+    std::vector<std::uint8_t> buffer(size);
+    auto cursor = store.find(Query{.kind = Query::Kind::key, .key = name30("JOHN SMITH")});
+    Match match;
+    ASSERT_EQ(cursor->next(match, buffer), Cursor::Step::match);
+    ASSERT_FALSE(store.mark_deleted(match, buffer));
+    EXPECT_EQ(records(), deleted(record_of("JOHN SMITH", 'a')));
+    EXPECT_EQ(in_use("JOHN SMITH"), Lookup::not_found);
+
+    // The newer record of the name is live: found behind the deleted one.
+    add(record_of("JOHN SMITH", 'b'));
+    add(record_of("JOHN SMITH", 'c'));
+    EXPECT_EQ(in_use("JOHN SMITH"), Lookup::found);
+
+    FaultHook fault({FileOp::read, "b:adr00.dat"});
+    EXPECT_EQ(in_use("JOHN SMITH"), Lookup::failed);
+    EXPECT_FALSE(store.index_damaged());  // only a record could not be read
+}
+
+TEST_F(StoreTest, NameSearchWalksInKeyOrderMatchingAnywhereInsideTheKey) {
+    ASSERT_FALSE(store.open());
+    add(record_of("SMITH, JOHN"));
+    add(record_of("JONES"));
+    add(record_of("ADAMS, SMITH"));
+    add(record_of("SMITHSON, ANN"));
+    add(record_of("smith, al"));
+
+    auto numbers = [&](Query q) {
+        std::vector<int> n;
+        for (auto& [number, bytes] : offered(q)) {
+            n.push_back(number);
+            EXPECT_EQ(bytes, records().substr((number - 1) * size, size));
+        }
+        return n;
+    };
+    EXPECT_EQ(numbers(substring("SMITH")), (std::vector<int>{3, 1, 4}));
+    EXPECT_EQ(numbers(substring("Smith")), (std::vector<int>{}));
+    EXPECT_EQ(numbers(substring(", ")), (std::vector<int>{3, 1, 4, 5}));
+    // A blank matches only a blank, and the text may reach the key's last position.
+    EXPECT_EQ(numbers(substring("N ")), (std::vector<int>{1, 4}));
+    EXPECT_EQ(numbers(substring("S ")), (std::vector<int>{2}));
+    EXPECT_EQ(numbers(Query{.kind = Query::Kind::all}), (std::vector<int>{3, 2, 1, 4, 5}));
+}
+
+TEST_F(StoreTest, SearchPassesOverDeletedRecordsAndRecordsOfAnotherName) {
+    ASSERT_FALSE(store.open());
+    add(record_of("ANNA"));
+    add(record_of("BERT"));
+    add(record_of("CARL"));
+    std::vector<std::uint8_t> buffer(size);
+    Match match;
+    auto cursor = store.find(substring("BERT"));
+    ASSERT_EQ(cursor->next(match, buffer), Cursor::Step::match);
+    ASSERT_FALSE(store.mark_deleted(match, buffer));
+
+    auto search = store.find(substring("BERT"));
+    EXPECT_EQ(search->next(match, buffer), Cursor::Step::end);
+    // The entry matched although nothing was offered: no "not found" for it.
+    EXPECT_TRUE(search->passed_over_any());
+    auto none = store.find(substring("DORA"));
+    EXPECT_EQ(none->next(match, buffer), Cursor::Step::end);
+    EXPECT_FALSE(none->passed_over_any());
+
+    // Entries that do not fit the record file (an index left from a compress stopped between
+    // its renames): ZED's says 1 (ANNA), DORA's says 9 (beyond the file). Neither record is
+    // offered under them, and neither name is taken by them.
+    for (auto [name, number] : {std::pair{"ZED", 1}, std::pair{"DORA", 9}}) {
+        IndexOperation insert;
+        insert.operation = btree_operation::insert;
+        insert.index_number = static_cast<std::uint16_t>(state.index_handle);
+        insert.set_key(name30(name));
+        insert.record_number = static_cast<std::uint16_t>(number);
+        ASSERT_EQ(package.call(insert), 0);
+    }
+    auto names = [&] {
+        std::vector<std::string> shown;
+        for (auto& [number, bytes] : offered(Query{.kind = Query::Kind::all}))
+            shown.push_back(bytes.substr(0, 4) + std::to_string(number));
+        return shown;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"ANNA1", "CARL3"}));
+    EXPECT_EQ(in_use("ZED"), Lookup::not_found);
+    EXPECT_EQ(in_use("DORA"), Lookup::not_found);
+
+    // The record file replaced under the index: at the next open the records that no entry
+    // of their own name reaches are indexed again.
+    store.close();
+    TempDrives::write(records_path, record_of("CARL") + record_of("ANNA"));
+    ASSERT_FALSE(store.open());
+    EXPECT_EQ(names(), (std::vector<std::string>{"ANNA2", "CARL1"}));
+    EXPECT_EQ(in_use("ANNA"), Lookup::found);
+    EXPECT_EQ(in_use("BERT"), Lookup::not_found);
+    EXPECT_EQ(in_use("ZED"), Lookup::not_found);
+}
+
+TEST_F(StoreTest, OpenIndexesLiveRecordsThatNoEntryReaches) {
+    ASSERT_FALSE(store.open());
+    add(record_of("ANNA"));
+    {
+        // BERT's record is written; its entry is not.
+        std::string r = record_of("BERT");
+        FaultHook fault({FileOp::write, "b:adr00.idx"});
+        EXPECT_EQ(store.append(std::vector<std::uint8_t>(r.begin(), r.end())), msg_memory_full);
+    }
+    add(record_of("CARL"));
+    EXPECT_EQ(in_use("BERT"), Lookup::not_found);
+    store.close();
+    ASSERT_FALSE(store.open());
+    EXPECT_EQ(in_use("BERT"), Lookup::found);
+    EXPECT_EQ(index(), (std::vector<Entry>{entry("ANNA", 1), entry("BERT", 2), entry("CARL", 3)}));
+    // An index that already reaches every record is left as it was.
+    store.close();
+    const std::string before = TempDrives::read(index_path);
+    ASSERT_FALSE(store.open());
+    store.close();
+    EXPECT_EQ(TempDrives::read(index_path), before);
+}
+
+TEST_F(StoreTest, RewriteAndDeleteWriteInPlaceAndReportTheirFailures) {
+    ASSERT_FALSE(store.open());
+    for (int i = 0; i < 330; ++i)
+        add(record_of("P" + std::to_string(i)));
+    std::vector<std::uint8_t> buffer(size);
+    Match match;
+    auto cursor = store.find(Query{.kind = Query::Kind::key, .key = name30("P329")});
+    ASSERT_EQ(cursor->next(match, buffer), Cursor::Step::match);
+    EXPECT_EQ(match.number, 330u);
+    EXPECT_EQ(match.position, 65800);
+
+    std::string changed = record_of("P329", 'x');
+    ASSERT_FALSE(store.rewrite(match, std::vector<std::uint8_t>(changed.begin(), changed.end())));
+    EXPECT_EQ(records().substr(65800), changed);
+    EXPECT_EQ(records().size(), 330u * size);
+    buffer.assign(changed.begin(), changed.end());
+
+    {
+        FaultHook fault({FileOp::seek, "b:adr00.dat"});
+        EXPECT_EQ(store.rewrite(match, buffer), msg_access);
+    }
+    {
+        FaultHook fault({FileOp::write, "b:adr00.dat"});
+        EXPECT_EQ(store.rewrite(match, buffer), msg_write);
+    }
+    for (FileOp op : {FileOp::seek, FileOp::write}) {
+        FaultHook fault({op, "b:adr00.dat"});
+        EXPECT_EQ(store.mark_deleted(match, buffer), msg_access);
+    }
+    EXPECT_EQ(records().substr(65800), changed);
+    ASSERT_FALSE(store.mark_deleted(match, buffer));
+    EXPECT_EQ(records().substr(65800), deleted(changed));
+}
+
+TEST_F(StoreTest, AppendFailuresShowTheirMessagesAndWriteNothingAfterTheRecord) {
+    ASSERT_FALSE(store.open());
+    add(record_of("ANNA"));
+    std::string r = record_of("BERT");
+    std::vector<std::uint8_t> bytes(r.begin(), r.end());
+    {
+        FaultHook fault({FileOp::seek, "b:adr00.dat"});
+        EXPECT_EQ(store.append(bytes), msg_access);
+    }
+    {
+        FaultHook fault({FileOp::write, "b:adr00.dat"});
+        EXPECT_EQ(store.append(bytes), msg_write);
+    }
+    EXPECT_EQ(records(), record_of("ANNA"));
+    {
+        // The record is written; its entry cannot be.
+        FaultHook fault({FileOp::write, "b:adr00.idx"});
+        EXPECT_EQ(store.append(bytes), msg_memory_full);
+    }
+    EXPECT_EQ(records(), record_of("ANNA") + r);
+    EXPECT_EQ(index(), (std::vector<Entry>{entry("ANNA", 1)}));
+}
+
+TEST_F(StoreTest, OpenBuildsAMissingIndexFromTheLiveRecords) {
+    TempDrives::write(records_path,
+                      record_of("BERT") + deleted(record_of("ANNA")) + record_of("ANNA") + "short");
+    ASSERT_FALSE(store.open());
+    EXPECT_TRUE(std::filesystem::exists(index_path));
+    EXPECT_FALSE(std::filesystem::exists(drives.drive('b') / "temp.idx"));
+    EXPECT_EQ(index(), (std::vector<Entry>{entry("ANNA", 3), entry("BERT", 1)}));
+
+    // An empty record file gets an empty index.
+    store.close();
+    std::filesystem::remove(records_path);
+    std::filesystem::remove(index_path);
+    ASSERT_FALSE(store.open());
+    EXPECT_EQ(index(), (std::vector<Entry>{}));
+    EXPECT_EQ(TempDrives::read(index_path).size(), 1024u);
+
+    // A rebuild that fails leaves no index and says so.
+    store.close();
+    std::filesystem::remove(index_path);
+    TempDrives::write(records_path, record_of("BERT"));
+    {
+        FaultHook fault({FileOp::rename, "b:temp.idx"});
+        EXPECT_EQ(store.open(), msg_open);
+    }
+    EXPECT_FALSE(std::filesystem::exists(index_path));
+    EXPECT_FALSE(std::filesystem::exists(drives.drive('b') / "temp.idx"));
+}
+
+TEST_F(StoreTest, ADamagedIndexGivesTheAccessMessage) {
+    ASSERT_FALSE(store.open());
+    for (int i = 0; i < 40; ++i)
+        add(record_of("N" + std::to_string(i)));
+    store.close();
+    // Damage every node but the header: the root cannot be read, the index cannot be opened.
+    std::string idx = TempDrives::read(index_path);
+    std::string damaged = idx;
+    for (std::size_t b = 512; b < damaged.size(); b += 512)
+        damaged[b + 511] = 'Q';
+    TempDrives::write(index_path, damaged);
+    ASSERT_FALSE(store.open());  // rebuilt from the records
+    EXPECT_EQ(index().size(), 40u);
+    store.close();
+
+    // A damaged leaf below a good root: the walk stops with a failure, never a hang.
+    idx = TempDrives::read(index_path);
+    for (std::size_t b = 512; b < idx.size(); b += 512)
+        if (idx[b + 511] == 'Y') {
+            idx[b + 511] = 'Q';
+            break;
+        }
+    TempDrives::write(index_path, idx);
+    ASSERT_FALSE(store.open());
+    Cursor::Step last;
+    offered(Query{.kind = Query::Kind::all}, &last);
+    EXPECT_EQ(last, Cursor::Step::failed);
+    EXPECT_EQ(store.find(substring("N"))->failure(), msg_access);
+    // The names in the damaged leaf cannot be looked up for ADD either: the index says so.
+    EXPECT_EQ(in_use("N0"), Lookup::failed);
+    EXPECT_TRUE(store.index_damaged());
+}
+
+TEST_F(StoreTest, IndexFilesOfRandomBytesNeverCrashOrHang) {
+    std::string records;
+    for (int i = 0; i < 30; ++i)
+        records += record_of("R" + std::to_string(i));
+    std::mt19937 rng(10);
+    std::vector<std::uint8_t> buffer(size);
+    for (int round = 0; round < 40; ++round) {
+        store.close();
+        TempDrives::write(records_path, records);
+        // A good header over random nodes, or random bytes throughout.
+        std::string idx(512 * (1 + rng() % 6), '\0');
+        for (char& c : idx)
+            c = static_cast<char>(rng() % 4 == 0 ? 0 : rng());
+        if (round % 2 == 0) {
+            idx[0] = 1, idx[1] = 0, idx[2] = 30, idx[3] = 0;
+            idx[4] = static_cast<char>(idx.size() / 512 - 1), idx[5] = 0;
+        }
+        TempDrives::write(index_path, idx);
+        if (store.open()) continue;
+        for (Query q : {Query{.kind = Query::Kind::all}, substring("R1"),
+                        Query{.kind = Query::Kind::key, .key = name30("R7")}}) {
+            auto cursor = store.find(q);
+            Match match;
+            int steps = 0;
+            while (cursor->next(match, buffer) == Cursor::Step::match && ++steps < 1000) {
+                // Whatever the index holds, a record is offered only under its own name.
+                const std::string name(buffer.begin(), buffer.begin() + key_length);
+                EXPECT_EQ(records.substr((match.number - 1) * size, size),
+                          std::string(buffer.begin(), buffer.end()));
+                if (q.kind == Query::Kind::key) {
+                    EXPECT_EQ(name, q.key);
+                } else if (q.kind == Query::Kind::substring) {
+                    EXPECT_NE(name.find(q.key), name.npos);
+                }
+            }
+            EXPECT_LT(steps, 1000);
+        }
+        in_use("R3");
+    }
+}
+
+// ---- compress in place ----
+
+struct CompressTest : StoreTest {
+    std::string before_records, before_index;
+    const std::string after_records =
+        record_of("EVE", '1') + record_of("ANNA", '3') + record_of("CARL", '5');
+    const std::vector<Entry> after_index = {entry("ANNA", 2), entry("CARL", 3), entry("EVE", 1)};
+
+    void SetUp() override {
+        TempDrives::write(records_path, record_of("EVE", '1') + deleted(record_of("BERT", '2')) +
+                                            record_of("ANNA", '3') +
+                                            deleted(record_of("DORA", '4')) +
+                                            record_of("CARL", '5'));
+        ASSERT_FALSE(store.open());
+        ASSERT_FALSE(store.close());
+        before_records = records();
+        before_index = TempDrives::read(index_path);
+        ASSERT_FALSE(store.open());
+    }
+    bool scratch_left() const {
+        return std::filesystem::exists(drives.drive('b') / "temp.dat") ||
+               std::filesystem::exists(drives.drive('b') / "temp.idx");
+    }
+};
+
+TEST_F(CompressTest, DropsDeletedRecordsAndNumbersTheRestFromOne) {
+    CompressResult result = store.compress_in_place();
+    ASSERT_FALSE(result.failure);
+    EXPECT_EQ(result.copied, 3u);
+    EXPECT_TRUE(store.is_open());
+    EXPECT_EQ(records(), after_records);
+    EXPECT_EQ(index(), after_index);
+    EXPECT_FALSE(scratch_left());
+
+    // An empty record file gives an empty record file and an empty index.
+    store.close();
+    TempDrives::write(records_path, "");
+    std::filesystem::remove(index_path);
+    ASSERT_FALSE(store.open());
+    ASSERT_FALSE(store.compress_in_place().failure);
+    EXPECT_EQ(records(), "");
+    EXPECT_EQ(index(), (std::vector<Entry>{}));
+}
+
+struct FailureCase {
+    const char* what;
+    Fault fault;
+    CompressStep step;
+    Message message;
+    bool new_pair;  // the new pair is in place (after the next open), else the old one
+};
+
+class CompressFailure : public CompressTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(CompressFailure, LeavesTheOldPairOrTheNewPairAndNoScratchFiles) {
+    const FailureCase& c = GetParam();
+    CompressResult result;
+    {
+        FaultHook fault(c.fault);
+        result = store.compress_in_place();
+        ASSERT_TRUE(fault.fired()) << c.what;
+    }
+    EXPECT_EQ(result.failure, c.message) << c.what;
+    EXPECT_EQ(result.step, c.step) << c.what;
+    EXPECT_FALSE(scratch_left()) << c.what;
+    // The lazy open at the next menu choice takes up what the failure left.
+    ASSERT_FALSE(store.open()) << c.what;
+    if (c.new_pair) {
+        EXPECT_EQ(records(), after_records) << c.what;
+        EXPECT_EQ(index(), after_index) << c.what;
+    } else {
+        EXPECT_EQ(records(), before_records) << c.what;
+        ASSERT_FALSE(store.close());
+        EXPECT_EQ(TempDrives::read(index_path), before_index) << c.what;
+    }
+}
+
+const FailureCase failure_cases[] = {
+    {"measure", {FileOp::seek, "b:adr00.dat"}, CompressStep::measure, msg_access, false},
+    {"create scratch", {FileOp::open, "b:temp.dat"}, CompressStep::create_scratch, msg_open, false},
+    {"create index", {FileOp::open, "b:temp.idx"}, CompressStep::create_index, msg_open, false},
+    {"read", {FileOp::read, "b:adr00.dat"}, CompressStep::copy, msg_access, false},
+    {"write scratch", {FileOp::write, "b:temp.dat"}, CompressStep::copy, msg_write, false},
+    {"write index", {FileOp::write, "b:temp.idx", 3}, CompressStep::insert, msg_write, false},
+    {"flush scratch", {FileOp::flush, "b:temp.dat"}, CompressStep::finish_new, msg_write, false},
+    {"close scratch", {FileOp::close, "b:temp.dat"}, CompressStep::finish_new, msg_close, false},
+    {"close new index",
+     {FileOp::close, "b:temp.idx", 2},
+     CompressStep::finish_new,
+     msg_close,
+     false},
+    {"flush new index", {FileOp::flush, "b:temp.idx"}, CompressStep::finish_new, msg_write, false},
+    {"close records", {FileOp::close, "b:adr00.dat"}, CompressStep::close_old, msg_close, false},
+    {"close index", {FileOp::close, "b:adr00.idx"}, CompressStep::close_old, msg_close, false},
+    {"rename records",
+     {FileOp::rename, "b:temp.dat"},
+     CompressStep::rename_records,
+     msg_access,
+     false},
+    {"rename index", {FileOp::rename, "b:temp.idx"}, CompressStep::rename_index, msg_access, true},
+    {"reopen", {FileOp::open, "b:adr00.dat"}, CompressStep::reopen, msg_open, true},
+};
+INSTANTIATE_TEST_SUITE_P(EveryStep, CompressFailure, ::testing::ValuesIn(failure_cases));
+
+TEST_F(CompressTest, AnIndexThatCanBeNeitherRenamedNorBuiltInPlaceIsBuiltAtTheNextOpen) {
+    bool renamed = false;  // from the failed rename on, the index cannot be written either
+    set_file_fault_hook([&renamed](FileOp op, std::string_view name) {
+        if (op == FileOp::rename && name == "b:temp.idx") return renamed = true;
+        return renamed && op == FileOp::write && name == "b:adr00.idx";
+    });
+    CompressResult result = store.compress_in_place();
+    set_file_fault_hook(nullptr);
+    EXPECT_EQ(result.step, CompressStep::rename_index);
+    EXPECT_EQ(records(), after_records);
+    EXPECT_FALSE(std::filesystem::exists(index_path));
+    EXPECT_FALSE(scratch_left());
+    ASSERT_FALSE(store.open());
+    EXPECT_EQ(index(), after_index);
+}
+
+}  // namespace
+}  // namespace md

@@ -1,0 +1,57 @@
+// The console's message line and its keys typed meanwhile.
+#include "ui/console.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/scripted.h"
+
+namespace md {
+namespace {
+
+using test::ScriptedConsole;
+
+TEST(Console, ShortMessagesStayOnTheMessageLine) {
+    struct Case {
+        std::string message;
+        int column;
+    } cases[] = {
+        {"Item number not found-reenter", 50},
+        {std::string(30, 'm'), 50},
+        {"Vehicle number not found-reenter", 48},
+        {"Transaction number not found-reenter", 44},
+        {std::string(90, 'm'), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.size());
+        ScriptedConsole sc;
+        sc.console.write_at(0, 0, "top row");
+        sc.console.write_at(24, 0, std::string(80, '.'));
+        sc.console.short_message(c.message);
+        const Screen& s = sc.screen();
+        EXPECT_EQ(s.text(0, 0, 7), "top row") << "the screen did not scroll";
+        const std::size_t shown = std::min<std::size_t>(c.message.size(), 80);
+        EXPECT_EQ(s.line(24), std::string(static_cast<std::size_t>(c.column), '.') +
+                                  c.message.substr(0, shown) +
+                                  std::string(80 - c.column - shown, ' '));
+        EXPECT_EQ(s.at(24, c.column).attr, attr_reverse);
+        if (c.column > 0) {
+            EXPECT_EQ(s.at(24, c.column - 1).attr, attr_normal);
+        }
+    }
+}
+
+TEST(Console, EscTypedReadsOnlyTheKeysTypedMeanwhile) {
+    ScriptedConsole sc;
+    sc.device.add({test::key_typed, 'a', test::key_typed, key::esc, 'z'});
+    EXPECT_TRUE(sc.console.key_pending());
+    EXPECT_TRUE(sc.console.esc_typed());
+    EXPECT_FALSE(sc.console.key_pending()) << "'z' was not typed ahead";
+    EXPECT_FALSE(sc.console.esc_typed());
+    EXPECT_EQ(sc.console.read_key(), 'z');
+    EXPECT_EQ(sc.device.keys_left(), 0u);
+}
+
+}  // namespace
+}  // namespace md

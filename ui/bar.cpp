@@ -1,0 +1,81 @@
+#include "ui/bar.h"
+
+namespace md {
+
+void draw_bar(Console& console, const Bar& bar) {
+    console.move(bar.row, 0);
+    console.clear_to_eol();
+    for (const auto& e : bar.entries)
+        console.write_at(bar.row, e.column, e.keyword, attr_normal);
+}
+
+void draw_sub_bar(Console& console, const Bar& bar, std::string_view title) {
+    console.move(bar.row, 0);
+    console.clear_to_eol();
+    console.move(24, 0);
+    console.clear_to_eol();
+    console.write_at(24, 0, title, attr_reverse);
+    for (const auto& e : bar.entries)
+        console.write_at(bar.row, e.column, e.keyword);
+}
+
+void highlight_entry(Console& console, const Bar& bar, int selection) {
+    const BarEntry& e = bar.entries[static_cast<std::size_t>(selection)];
+    console.move(24, 0);
+    if (bar.kind == BarKind::sub) console.clear_to_eol();
+    console.write(e.help, attr_reverse);
+    console.write_at(bar.row, e.column, e.keyword, attr_reverse);
+    console.move(bar.row, e.column);
+}
+
+void unhighlight_entry(Console& console, const Bar& bar, int selection) {
+    const BarEntry& e = bar.entries[static_cast<std::size_t>(selection)];
+    console.write_at(bar.row, e.column, e.keyword, attr_normal);
+}
+
+void move_selection(Console& console, const Bar& bar, std::uint16_t& selection, int key) {
+    unhighlight_entry(console, bar, selection);
+    int s = selection;
+    if (key == key::right) s = s >= bar.highest ? bar.lowest : s + 1;
+    if (key == key::left) s = s <= bar.lowest ? bar.highest : s - 1;
+    selection = static_cast<std::uint16_t>(s);
+    highlight_entry(console, bar, selection);
+}
+
+void bar_error_no_wait(Console& console, const Bar& bar, int selection, std::string_view message) {
+    console.move(24, 0);
+    console.clear_to_eol();
+    console.write(message, attr_reverse);
+    const BarEntry& e = bar.entries[static_cast<std::size_t>(selection)];
+    console.write_at(bar.row, e.column, e.keyword, attr_reverse);
+    console.move(bar.row, e.column);
+}
+
+void bar_error(Console& console, const Bar& bar, int selection, std::string_view message) {
+    bar_error_no_wait(console, bar, selection, message);
+    console.beep();
+    console.read_key();
+}
+
+int run_bar(Console& console, const Bar& bar, std::uint16_t& selection,
+            const std::function<bool(int key)>& other_key) {
+    highlight_entry(console, bar, selection);
+    for (;;) {
+        int k = console.read_key();
+        int hot = hot_letter_index(bar.hot_letters, k);
+        if (hot >= 0) {
+            unhighlight_entry(console, bar, selection);
+            selection = static_cast<std::uint16_t>(hot);
+            highlight_entry(console, bar, selection);
+            return key::enter;
+        }
+        if (k == key::enter) return key::enter;
+        if (k == key::right || k == key::left) {
+            move_selection(console, bar, selection, k);
+            continue;
+        }
+        if (!other_key || !other_key(k)) console.beep();
+    }
+}
+
+}  // namespace md

@@ -1,0 +1,59 @@
+// The command bar: a row of keywords, one highlighted, with its help text on row 24. Main
+// bars write their blank-filled help over row 24; sub-bars clear row 24 first.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string_view>
+
+#include "ui/console.h"
+#include "ui/tables.h"
+
+namespace md {
+
+struct BarEntry {
+    std::string_view keyword;  // at most 6 characters, blank-filled where the layout needs it
+    std::string_view help;     // at most 39 characters
+    int column;
+};
+
+// The entry that fills places 0 and 3 of a main bar offering only two choices: six blanks at
+// its column, drawn but never selected (so its help is never shown).
+constexpr BarEntry blank_bar_entry(int column) {
+    return BarEntry{"      ", "                                       ", column};
+}
+
+enum class BarKind { main, sub };
+
+struct Bar {
+    std::span<const BarEntry> entries;
+    std::span<const HotLetter> hot_letters;
+    int row;     // the bar row
+    int lowest;  // range of selectable entries
+    int highest;
+    BarKind kind;
+};
+
+// Main bar: clear the bar row, keywords with attribute 7.
+void draw_bar(Console& console, const Bar& bar);
+// Sub-bar: clear the bar row and row 24, the title at (24,0) in reverse, keywords as plain text.
+void draw_sub_bar(Console& console, const Bar& bar, std::string_view title);
+
+void highlight_entry(Console& console, const Bar& bar, int selection);
+void unhighlight_entry(Console& console, const Bar& bar, int selection);
+// Right and Left move the selection over the bar's range, wrapping at both ends.
+void move_selection(Console& console, const Bar& bar, std::uint16_t& selection, int key);
+
+// The message on row 24 in reverse, the selected keyword highlighted, then beep and wait.
+void bar_error(Console& console, const Bar& bar, int selection, std::string_view message);
+// The same without the beep and the key: the caller does those itself.
+void bar_error_no_wait(Console& console, const Bar& bar, int selection, std::string_view message);
+
+// The bar's key loop: highlights the selection, then reads keys until an entry is chosen by
+// its letter or by Enter. Right and Left move; every other key is offered to other_key (when
+// given), and beeps unless other_key takes it. Returns 13 with the chosen entry in selection.
+int run_bar(Console& console, const Bar& bar, std::uint16_t& selection,
+            const std::function<bool(int key)>& other_key = {});
+
+}  // namespace md
