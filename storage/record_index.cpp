@@ -32,6 +32,9 @@ constexpr std::size_t stream_bytes = 256 * 1024;
 // either side: the file layer reads that block once and answers the last probes from it.
 constexpr std::int32_t nearby_range = 2 * 1024;
 
+// At most this many first probes are asked to be kept: as many as the file layer keeps.
+constexpr std::size_t max_first_probes = 8192;
+
 // Writes entries to a file through a fixed buffer; remembers the first failure.
 class EntryWriter {
   public:
@@ -95,7 +98,34 @@ bool RecordIndex::measure_index() {
     state_.status = file_seek(state_.index_handle, 0, 2);
     if (state_.status == -1) return false;
     state_.index_size = state_.status;
+    keep_first_probes();
     return true;
+}
+
+void RecordIndex::keep_first_probes() {
+    // The probes that every search of an index of this size makes while its range is wide,
+    // widest first, as search_index computes them. The file layer reads them in one pass over
+    // the index (nothing when it keeps them already), so the first lookup after the index is
+    // opened reads as few entries from the file as the thousandth.
+    const auto e = static_cast<std::int32_t>(layout_.entry_size);
+    const std::int32_t size = state_.index_size;
+    struct Range {
+        std::int32_t lo, hi;
+    };
+    std::vector<Range> ranges{{0, size}};
+    std::vector<std::int32_t> probes;
+    for (std::size_t next = 0; next < ranges.size() && probes.size() < max_first_probes; ++next) {
+        const auto [lo, hi] = ranges[next];
+        if (hi - lo <= nearby_range) continue;
+        const std::int32_t probe = ((hi / e - lo / e) / 2 + lo / e) * e;
+        if (std::int64_t{probe} + e > std::int64_t{size}) continue;
+        probes.push_back(probe);
+        // A greater key (or a deleted entry) continues in [lo, probe), a smaller one in
+        // [probe, hi).
+        if (probe != hi) ranges.push_back({lo, probe});
+        if (probe != lo) ranges.push_back({probe, hi});
+    }
+    static_cast<void>(file_keep(state_.index_handle, probes, layout_.entry_size));
 }
 
 Lookup RecordIndex::search_index(const std::uint8_t* key, IndexEntry& entry) {

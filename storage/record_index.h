@@ -80,6 +80,9 @@ class RecordIndex {
     const IndexLayout& layout() const { return layout_; }
 
     // Seeks to the end of the index file; the position becomes the index size. False on failure.
+    // The entries that every search's first probes read are then read in one pass over the
+    // index and kept by the file layer (unless it keeps them already), so that lookups read
+    // about one block of the index each from the first one.
     bool measure_index();
 
     // Binary search of the index file for a live entry with the key; the entry read last is
@@ -134,6 +137,8 @@ class RecordIndex {
     bool scan_cut_short() const { return scan_taken_ < scan_entries_; }
 
   private:
+    void keep_first_probes();
+
     const IndexLayout& layout_;
     StateRecord& state_;
     std::vector<IndexEntry> buffer_;
