@@ -307,7 +307,10 @@ int build_index(BtreePackage& package, IndexOperation& op,
                 const std::function<bool(BuildEntry& entry)>& next) {
     const std::string file_name = op.file_name;
     op.operation = btree_operation::create;
-    if (int r = package.call(op); r != 0) return r;
+    if (int r = package.call(op); r != 0) {
+        static_cast<void>(file_delete(file_name));  // a create that failed after truncating
+        return r;
+    }
     const std::uint16_t number = op.index_number;
     auto fail = [&](int code) {
         IndexOperation drop;
