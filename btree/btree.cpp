@@ -231,8 +231,9 @@ int BtreePackage::write_to_file(OpenIndex& index, std::uint16_t block, const Btr
 
 int BtreePackage::write_block(OpenIndex& index, std::uint16_t block, const BtreeBlock& buffer) {
     if (!index.holding) return write_to_file(index, block, &buffer, 1);
-    if (block >= index.held.size()) index.held.resize(
-            std::min<std::size_t>(last_block_number + 1, std::max<std::size_t>(block + 1u, 64) * 2));
+    if (block >= index.held.size())
+        index.held.resize(std::min<std::size_t>(last_block_number + 1,
+                                                std::max<std::size_t>(block + 1u, 64) * 2));
     if (!index.held[block]) {
         index.held[block].reset(new (std::nothrow) BtreeBlock);
         if (!index.held[block]) return btree_error::no_memory;
@@ -253,7 +254,8 @@ int BtreePackage::write_held(OpenIndex& index) {
     std::size_t first = 0;
     auto send = [&]() {
         if (run.empty()) return static_cast<int>(btree_error::done);
-        const int r = write_to_file(index, static_cast<std::uint16_t>(first), run.data(), run.size());
+        const int r =
+            write_to_file(index, static_cast<std::uint16_t>(first), run.data(), run.size());
         run.clear();
         return r;
     };

@@ -191,8 +191,8 @@ TEST(Files, ReadsFromMemoryAlwaysGiveTheFilesBytes) {
             at = std::uniform_int_distribution<std::int64_t>(0, 601'000)(rng);
         }
         const ReadHint hint = kind == 3 || i % 500 == 0 ? ReadHint::keep
-                              : kind == 4 ? ReadHint::nearby
-                                          : ReadHint::none;
+                              : kind == 4               ? ReadHint::nearby
+                                                        : ReadHint::none;
         // A read at the same place as before, now and then, to hit what was kept.
         if (kind == 5) at = 1000;
         const std::int64_t got =
