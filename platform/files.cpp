@@ -27,9 +27,9 @@ namespace {
 // changes. The limits keep its memory the same whatever the size of the file.
 class KeptReads {
   public:
-    static constexpr std::size_t byte_limit = 256 * 1024;
+    static constexpr std::size_t byte_limit = kept_bytes_limit;
     static constexpr std::size_t size_limit = 512;  // bytes of one kept read
-    static constexpr std::size_t count_limit = 8192;
+    static constexpr std::size_t count_limit = kept_reads_limit;
 
     // The bytes kept at offset when at least want of them are kept, else null.
     const std::uint8_t* find(std::int64_t offset, std::size_t want) const {
@@ -43,9 +43,11 @@ class KeptReads {
     bool full(std::size_t size) const {
         return count_ == count_limit || bytes_.size() + size > byte_limit;
     }
-    void add(std::int64_t offset, const std::uint8_t* data, std::size_t size) {
+    // known_new: the caller knows that nothing is kept at offset.
+    void add(std::int64_t offset, const std::uint8_t* data, std::size_t size,
+             bool known_new = false) {
         if (size == 0 || size > size_limit || full(size) || offset > INT32_MAX ||
-            find(offset, 1) != nullptr)
+            (!known_new && find(offset, 1) != nullptr))
             return;
         // Twice as many slots as entries, so that a search meets an empty slot soon.
         if (slots_.empty()) slots_.assign(2 * count_limit, Slot{});
@@ -453,13 +455,16 @@ std::size_t file_keep(Handle handle, std::span<const std::int32_t> offsets, std:
     if (f == nullptr || f->printer || size == 0 || size > KeptReads::size_limit) return 0;
     // The offsets that fit, in the order given, then read in file order a block at a time.
     std::vector<std::int32_t> wanted;
+    const bool none_kept = f->kept.count() == 0;
     const std::size_t room = f->kept.room(size);
     for (std::int32_t offset : offsets) {
         if (wanted.size() == room) break;
-        if (offset >= 0 && f->kept.find(offset, size) == nullptr) wanted.push_back(offset);
+        if (offset >= 0 && (none_kept || f->kept.find(offset, size) == nullptr))
+            wanted.push_back(offset);
     }
     std::sort(wanted.begin(), wanted.end());
-    constexpr std::size_t block_bytes = 128 * 1024;
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    constexpr std::size_t block_bytes = 64 * 1024;
     std::vector<std::uint8_t> block;
     std::size_t next = 0;
     while (next < wanted.size()) {
@@ -472,7 +477,7 @@ std::size_t file_keep(Handle handle, std::span<const std::int32_t> offsets, std:
         if (got < 0) break;
         const std::int64_t end = from + got;
         while (next < wanted.size() && wanted[next] + static_cast<std::int64_t>(size) <= end) {
-            f->kept.add(wanted[next], block.data() + (wanted[next] - from), size);
+            f->kept.add(wanted[next], block.data() + (wanted[next] - from), size, none_kept);
             ++next;
         }
         if (got < static_cast<std::int64_t>(block.size())) break;  // the end of the file

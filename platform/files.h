@@ -45,6 +45,10 @@ enum class ReadHint {
 // file and on a failed read), or -1 when the offset cannot be reached.
 std::int64_t file_read_at(Handle handle, std::int32_t offset, void* buffer, std::size_t size,
                           std::size_t count, ReadHint hint = ReadHint::none);
+// The most that one handle keeps of the reads asked to be kept: reads, and their bytes.
+inline constexpr std::size_t kept_reads_limit = 8192;
+inline constexpr std::size_t kept_bytes_limit = 256 * 1024;
+
 // Keeps size bytes at each offset as a read with ReadHint::keep would (in the order given,
 // as many as the kept reads take; duplicates and offsets past the end are left out), reading
 // them in one pass over the file, a large block at a time. A search whose first probes are

@@ -32,9 +32,6 @@ constexpr std::size_t stream_bytes = 256 * 1024;
 // either side: the file layer reads that block once and answers the last probes from it.
 constexpr std::int32_t nearby_range = 2 * 1024;
 
-// At most this many first probes are asked to be kept: as many as the file layer keeps.
-constexpr std::size_t max_first_probes = 8192;
-
 // Writes entries to a file through a fixed buffer; remembers the first failure.
 class EntryWriter {
   public:
@@ -104,27 +101,27 @@ bool RecordIndex::measure_index() {
 
 void RecordIndex::keep_first_probes() {
     // The probes that every search of an index of this size makes while its range is wide,
-    // widest first, as search_index computes them. The file layer reads them in one pass over
-    // the index (nothing when it keeps them already), so the first lookup after the index is
-    // opened reads as few entries from the file as the thousandth.
+    // as search_index computes them, for as many levels as the file layer keeps. It reads them
+    // in one pass over the index (nothing when it keeps them already), so the first lookup
+    // after the index is opened reads as few entries from the file as the thousandth.
     const auto e = static_cast<std::int32_t>(layout_.entry_size);
     const std::int32_t size = state_.index_size;
-    struct Range {
-        std::int32_t lo, hi;
-    };
-    std::vector<Range> ranges{{0, size}};
+    const std::size_t room = std::min(kept_reads_limit, kept_bytes_limit / layout_.entry_size);
+    int levels = 0;
+    while ((std::size_t{2} << levels) - 1 <= room)
+        ++levels;
     std::vector<std::int32_t> probes;
-    for (std::size_t next = 0; next < ranges.size() && probes.size() < max_first_probes; ++next) {
-        const auto [lo, hi] = ranges[next];
-        if (hi - lo <= nearby_range) continue;
+    // In order of the tree of probes, which is file order: a greater key (or a deleted entry)
+    // continues in [lo, probe), a smaller one in [probe, hi).
+    auto walk = [&](auto& self, std::int32_t lo, std::int32_t hi, int level) -> void {
+        if (level == levels || hi - lo <= nearby_range) return;
         const std::int32_t probe = ((hi / e - lo / e) / 2 + lo / e) * e;
-        if (std::int64_t{probe} + e > std::int64_t{size}) continue;
+        if (std::int64_t{probe} + e > std::int64_t{size}) return;
+        if (probe != hi) self(self, lo, probe, level + 1);
         probes.push_back(probe);
-        // A greater key (or a deleted entry) continues in [lo, probe), a smaller one in
-        // [probe, hi).
-        if (probe != hi) ranges.push_back({lo, probe});
-        if (probe != lo) ranges.push_back({probe, hi});
-    }
+        if (probe != lo) self(self, probe, hi, level + 1);
+    };
+    walk(walk, 0, size, 0);
     static_cast<void>(file_keep(state_.index_handle, probes, layout_.entry_size));
 }
 
