@@ -305,8 +305,8 @@ int BtreePackage::write_held_blocks(std::uint16_t index_number) {
     return btree_error::done;
 }
 
-int build_index(BtreePackage& package, IndexOperation& op,
-                const std::function<bool(BuildEntry& entry)>& next) {
+int build_btree_index(BtreePackage& package, IndexOperation& op,
+                      const std::function<bool(BtreeBuildEntry& entry)>& next) {
     const std::string file_name = op.file_name;
     op.operation = btree_operation::create;
     if (int r = package.call(op); r != 0) {
@@ -326,7 +326,7 @@ int build_index(BtreePackage& package, IndexOperation& op,
     };
     if (int r = package.hold_blocks(number); r != 0) return fail(r);
     IndexOperation insert;
-    BuildEntry entry;
+    BtreeBuildEntry entry;
     while (next(entry)) {
         insert.operation = btree_operation::insert;
         insert.index_number = number;

@@ -178,7 +178,7 @@ class BtreePackage {
 };
 
 // One entry of a build: the key and its record number.
-struct BuildEntry {
+struct BtreeBuildEntry {
     std::string_view key;
     std::uint16_t record_number = 0;
 };
@@ -190,7 +190,7 @@ struct BuildEntry {
 // The file is byte for byte the one the same creates and inserts would give one at a time. On
 // an error (that of the create, an insert or a write) the index is let go without its header
 // and its file removed, and op.index_number is 0.
-int build_index(BtreePackage& package, IndexOperation& op,
-                const std::function<bool(BuildEntry& entry)>& next);
+int build_btree_index(BtreePackage& package, IndexOperation& op,
+                      const std::function<bool(BtreeBuildEntry& entry)>& next);
 
 }  // namespace md

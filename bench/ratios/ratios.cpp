@@ -900,7 +900,7 @@ int run_btree_build(const fs::path& dir, int count) {
     op.key_length = btree_key_length;
     int next = 0;
     auto start = Clock::now();
-    if (build_index(package, op, [&](BuildEntry& e) {
+    if (build_btree_index(package, op, [&](BtreeBuildEntry& e) {
             if (next == count) return false;
             key = make.next();
             e = {key, static_cast<std::uint16_t>(++next)};

@@ -1,5 +1,5 @@
-// A build of many entries at once (held blocks, build_index) against the same inserts one at
-// a time: the same file, byte for byte; and no build failure leaves a file behind.
+// A build of many entries at once (held blocks, build_btree_index) against the same inserts
+// one at a time: the same file, byte for byte; and no build failure leaves a file behind.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -94,13 +94,13 @@ TEST(BtreeBuild, GivesTheFileOfTheSameInsertsOneAtATime) {
             op.file_name = "b:built.idx";
             op.key_length = static_cast<std::uint16_t>(c.key_length);
             std::size_t next = 0;
-            ASSERT_EQ(build_index(package, op,
-                                  [&](BuildEntry& e) {
-                                      if (next == entries.size()) return false;
-                                      e = {entries[next].key, entries[next].record};
-                                      ++next;
-                                      return true;
-                                  }),
+            ASSERT_EQ(build_btree_index(package, op,
+                                        [&](BtreeBuildEntry& e) {
+                                            if (next == entries.size()) return false;
+                                            e = {entries[next].key, entries[next].record};
+                                            ++next;
+                                            return true;
+                                        }),
                       0);
             ASSERT_NE(op.index_number, 0);
             IndexOperation walk;
@@ -133,7 +133,7 @@ TEST(BtreeBuild, EveryFailedStepLeavesNoIndex) {
         op.file_name = "b:built.idx";
         op.key_length = 30;
         std::size_t next = 0;
-        return build_index(package, op, [&](BuildEntry& e) {
+        return build_btree_index(package, op, [&](BtreeBuildEntry& e) {
             if (next == entries.size()) return false;
             e = {entries[next].key, entries[next].record};
             ++next;
