@@ -465,7 +465,9 @@ std::size_t file_keep(Handle handle, std::span<const std::int32_t> offsets, std:
     std::sort(wanted.begin(), wanted.end());
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     constexpr std::size_t block_bytes = 64 * 1024;
-    std::vector<std::uint8_t> block;
+    // The read-ahead window's buffer serves as the block, and is left empty.
+    f->window.clear();
+    std::vector<std::uint8_t>& block = f->window.bytes;
     std::size_t next = 0;
     while (next < wanted.size()) {
         const std::int64_t from = wanted[next];
