@@ -462,7 +462,7 @@ std::size_t file_keep(Handle handle, std::span<const std::int32_t> offsets, std:
         if (offset >= 0 && (none_kept || f->kept.find(offset, size) == nullptr))
             wanted.push_back(offset);
     }
-    std::sort(wanted.begin(), wanted.end());
+    if (!std::is_sorted(wanted.begin(), wanted.end())) std::sort(wanted.begin(), wanted.end());
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     constexpr std::size_t block_bytes = 64 * 1024;
     // The read-ahead window's buffer serves as the block, and is left empty.
