@@ -1,6 +1,7 @@
 #include "flows/shell.h"
 
 #include <cstdio>
+#include <string_view>
 
 #include "platform/files.h"
 #include "platform/settings.h"
@@ -67,16 +68,17 @@ void close_data_files(Console& console, StateRecord& state, MessageTable message
 }
 
 bool recover_at_open(Console& console, StateRecord& state, const IndexLayout& layout,
-                     const IndexFileNames& names, MessageTable messages) {
+                     const IndexFileNames& names, MessageTable messages, RecordNoun noun) {
     RecordIndex index(layout, state);
     const Recovery recovery = index_unreached_records(index, names);
     if (recovery.failure) {
         console.error_prompt(messages[static_cast<std::size_t>(*recovery.failure)]);
     } else if (recovery.recovered != 0) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%u %s recovered into the index: Press <return>",
-                      static_cast<unsigned>(recovery.recovered),
-                      recovery.recovered == 1 ? "item" : "items");
+        const std::string_view word = recovery.recovered == 1 ? noun.one : noun.many;
+        char text[96];
+        std::snprintf(text, sizeof text, "%u %.*s recovered into the index: Press <return>",
+                      static_cast<unsigned>(recovery.recovered), static_cast<int>(word.size()),
+                      word.data());
         console.error_prompt(text);
     }
     if (state.index_handle == 0) {
@@ -90,13 +92,13 @@ bool recover_at_open(Console& console, StateRecord& state, const IndexLayout& la
 }
 
 bool open_indexed_files(Console& console, StateRecord& state, const IndexLayout& layout,
-                        const IndexFileNames& names, MessageTable messages) {
+                        const IndexFileNames& names, MessageTable messages, RecordNoun noun) {
     if (state.index_handle == 0)
         static_cast<void>(finish_stopped_copy(std::string(names.record_file),
                                               std::string(names.index_file), layout.record_size,
                                               layout.entry_size));
     return open_data_files(console, state, names.record_file, names.index_file, messages) &&
-           recover_at_open(console, state, layout, names, messages);
+           recover_at_open(console, state, layout, names, messages, noun);
 }
 
 }  // namespace md

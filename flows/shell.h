@@ -59,12 +59,19 @@ bool open_data_files(Console& console, StateRecord& state, std::string_view reco
 // Closes whichever of the two files is open; a failed close shows message 1.
 void close_data_files(Console& console, StateRecord& state, MessageTable messages);
 
+// How a program's recovery notice names its records: "1 item", "2 items".
+struct RecordNoun {
+    std::string_view one;
+    std::string_view many;
+};
+
 // The program's step after its data files are opened: runs the recovery and, when records
-// were recovered, says so on row 24 and waits for a key; a failure shows its message from
+// were recovered, says so on row 24 ("2 items recovered into the index: Press <return>", with
+// the program's noun) and waits for a key; a failure shows its message from
 // the message table. The index file is opened again (mode "a") when the recovery closed it;
 // false when it cannot be (message 0), as for any data file that cannot be opened.
 bool recover_at_open(Console& console, StateRecord& state, const IndexLayout& layout,
-                     const IndexFileNames& names, MessageTable messages);
+                     const IndexFileNames& names, MessageTable messages, RecordNoun noun);
 
 // The whole opening step of a program with a sorted index: a copy stopped between its two
 // renames (the index still under its partial name) is finished before the index is opened,
@@ -72,6 +79,6 @@ bool recover_at_open(Console& console, StateRecord& state, const IndexLayout& la
 // when missing) and the records that no entry reaches are indexed again. False when a file
 // cannot be opened (message 0 shown).
 bool open_indexed_files(Console& console, StateRecord& state, const IndexLayout& layout,
-                        const IndexFileNames& names, MessageTable messages);
+                        const IndexFileNames& names, MessageTable messages, RecordNoun noun);
 
 }  // namespace md

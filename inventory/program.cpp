@@ -43,7 +43,7 @@ void run(Program& program) {
         // reaches (a merge that failed, a program stopped in an update) are indexed again,
         // before anything else is shown.
         return open_indexed_files(program.console, program.state, index_layout,
-                                  index_files(program), messages);
+                                  index_files(program), messages, {"item", "items"});
     };
     hooks.close_files = [&] { close_data_files(program.console, program.state, messages); };
     hooks.run_entry = [&](int entry) { run_entry(program, entry); };
