@@ -92,39 +92,36 @@ RecipeForm::RecipeForm(Console& console, const RecipeLayout& layout, std::span<s
 void RecipeForm::draw_screen() {
     Console& c = console_;
     const std::string rule(right_side - 1, static_cast<char>(box_horizontal));
-    auto rule_row = [&](int row, std::uint8_t left, std::uint8_t right) {
+    auto rule_row = [&](int row, std::uint8_t left, std::uint8_t right, std::uint8_t junction) {
         c.move(row, 0);
         c.clear_to_eol();
         c.put(left);
         c.write(rule);
         c.put(right);
+        if (junction != 0) {
+            c.move(row, divider_column);
+            c.put(junction);
+        }
     };
-    auto sides = [&](int row, bool divider) {
+    // A row between the rules: its text, then the side lines (and the divider) over it.
+    auto row_with_sides = [&](int row, int column, std::string_view text, bool divider) {
         c.move(row, 0);
         c.clear_to_eol();
-        c.put(box_vertical);
-        if (divider) {
-            c.move(row, divider_column);
+        if (!text.empty()) c.write_at(row, column, text);
+        for (int at : {0, divider ? divider_column : 0, right_side}) {
+            c.move(row, at);
             c.put(box_vertical);
         }
-        c.move(row, right_side);
-        c.put(box_vertical);
     };
     c.hide_cursor();
-    rule_row(screen_top, box_top_left, box_top_right);
-    sides(screen_top + 1, false);
-    c.write_at(screen_top + 1, 14, layout_.screen.heading);
-    sides(header_row, false);
-    c.write_at(header_row, 1, layout_.screen.brackets);
-    rule_row(header_row + 1, box_left_junction, box_right_junction);
-    c.move(header_row + 1, divider_column);
-    c.put(box_top_junction);
-    for (int row = header_row + 2; row < screen_bottom; ++row)
-        sides(row, true);
-    c.write_at(header_row + 2, 1, layout_.screen.columns);
-    rule_row(screen_bottom, box_bottom_left, box_bottom_right);
-    c.move(screen_bottom, divider_column);
-    c.put(box_bottom_junction);
+    rule_row(screen_top, box_top_left, box_top_right, 0);
+    row_with_sides(screen_top + 1, 14, layout_.screen.heading, false);
+    row_with_sides(header_row, 1, layout_.screen.brackets, false);
+    rule_row(header_row + 1, box_left_junction, box_right_junction, box_top_junction);
+    row_with_sides(header_row + 2, 1, layout_.screen.columns, true);
+    for (int row = window_top_row; row < screen_bottom; ++row)
+        row_with_sides(row, 0, {}, true);
+    rule_row(screen_bottom, box_bottom_left, box_bottom_right, box_bottom_junction);
     c.show_cursor();
     window_ = 1;
 }
