@@ -134,5 +134,31 @@ TEST(MealEndToEnd, ReviewPagesTheWindowAndEscReturnsToTheMenu) {
     EXPECT_EQ(status->code, 0);
 }
 
+TEST(MealEndToEnd, TheMenuProgramStartsItAsEntryThreeAndGetsTheTerminalBack) {
+    Place place;
+    PtyOptions options = place.options_for(bin_dir / "mdmenu");
+    options.unset = {"NO_COLOR"};
+    PtyProgram menu(options);
+    ASSERT_TRUE(menu.wait_for_text(24, 25, "Press any key to continue", patience)) << menu.render();
+    menu.send(" ");
+    ASSERT_TRUE(menu.wait_for_text(15, 30, "3 - MEAL SCHEDULE/SHOPPING LIST", patience))
+        << menu.render();
+    ASSERT_TRUE(menu.wait_quiet());
+    menu.send("3");
+    ASSERT_TRUE(
+        menu.wait_for_text(2, 15, "M E A L  S C H E D U L E / S H O P P I N G  L I S T", patience))
+        << menu.render();
+    ASSERT_TRUE(menu.wait_quiet());
+    menu.send("r");
+    ASSERT_TRUE(menu.wait_for_text(15, 30, "3 - MEAL SCHEDULE/SHOPPING LIST", patience))
+        << menu.render();
+    ASSERT_TRUE(menu.wait_quiet());
+    menu.send("8");
+    const auto status = menu.wait_exit(patience);
+    ASSERT_TRUE(status.has_value()) << menu.render();
+    EXPECT_EQ(status->code, 0);
+    EXPECT_EQ(menu.restore_problems(), "");
+}
+
 }  // namespace
 }  // namespace md::test
