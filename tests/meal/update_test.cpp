@@ -336,5 +336,35 @@ TEST(MealUpdate, AWriteThatFailsEndsTheFlowAndKeepsWhatWasAdded) {
     EXPECT_EQ(s.file("rcp00.idx"), entry("Toast", true, 0));
 }
 
+TEST(MealUpdate, ABufferThatCannotBeHadEndsTheFlowBeforeAnything) {
+    Session s;
+    set_memory_fault_hook([](std::size_t bytes) { return bytes >= 50 * 40; });
+    s.key('u');
+    const std::size_t refused = s.mark();
+    s.key(enter);
+    const std::size_t menu = s.mark();
+    s.key('r');
+    s.run();
+    EXPECT_EQ(row24(s.at(refused), 0, 47), "Unable to allocate memory: Press <return>      ");
+    EXPECT_EQ(md::test::attribute_runs(s.at(refused), 5), "0-48:7 49-54:112 55-79:7");
+    EXPECT_EQ(s.at(menu).text(7, 27, 25), "UPDATE RECIPE INFORMATION");
+    EXPECT_EQ(s.file("rcp00.idx"), "");
+}
+
+TEST(MealUpdate, KeysOutsideThePrintableCharactersNeverReachARecord) {
+    Session s;
+    s.key('u');
+    s.key('a');
+    s.keys_of({0xe9, 0x80, 0xff, 12, 14, 'P', 0x81, 'i', 'e'});
+    s.key(esc);
+    s.key('a');
+    s.key(esc);
+    s.key('r');
+    s.key('r');
+    s.key('r');
+    s.run();
+    EXPECT_EQ(s.file("rcp00.dat"), recipe("Pie"));
+}
+
 }  // namespace
 }  // namespace md::meal::test
