@@ -91,5 +91,23 @@ TEST(MealCompress, AnEmptyIndexWritesNoFiles) {
     EXPECT_FALSE(std::filesystem::exists(s.drives.drive('a') / "rcp00.idx"));
 }
 
+TEST(MealCompress, ARecordThatIsNotItsEntrysRecipeStopsTheCopy) {
+    Session s;
+    s.put("rcp00.dat", recipe("A") + recipe("Not B"));
+    s.put("rcp00.idx", entry("A", true, 0) + entry("B", true, 1800));
+    s.key('c');
+    s.key('c');
+    s.key('a');
+    const std::size_t failed = s.mark();
+    s.key(enter);
+    s.key('r');
+    s.run();
+    EXPECT_EQ(s.at(failed).text(24, 0, 44), "Unable to access recipe file: Press <return>");
+    // Neither the pair nor half of it is left on the target.
+    EXPECT_FALSE(std::filesystem::exists(s.drives.drive('a') / "rcp00.dat"));
+    EXPECT_FALSE(std::filesystem::exists(s.drives.drive('a') / "rcp00.idx"));
+    EXPECT_EQ(s.file("rcp00.idx"), entry("A", true, 0) + entry("B", true, 1800));
+}
+
 }  // namespace
 }  // namespace md::meal::test
