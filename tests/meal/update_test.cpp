@@ -366,5 +366,39 @@ TEST(MealUpdate, KeysOutsideThePrintableCharactersNeverReachARecord) {
     EXPECT_EQ(s.file("rcp00.dat"), recipe("Pie"));
 }
 
+TEST(MealUpdate, EditOnTheAddBarShowsLinesOneToTwelveAgain) {
+    Session s;
+    s.key('u');
+    s.key('a');
+    s.type("Flan");
+    s.key(key::pgdn);  // quantity of line 24, lines 13-24 shown
+    s.type("3");
+    s.key(key::tab);
+    s.type("cups");
+    s.key(esc);
+    const std::size_t sub = s.mark();
+    s.key('e');
+    const std::size_t edit = s.mark();
+    s.key(key::pgdn);
+    const std::size_t again = s.mark();
+    s.key(esc);
+    s.key('a');
+    s.key(esc);
+    s.key('r');
+    s.key('r');
+    s.key('r');
+    s.run();
+    EXPECT_EQ(s.at(sub).text(22, 1, 14), "3      cups   ");
+    const Screen& e = s.at(edit);
+    EXPECT_EQ(row24(e, 0, 28), "Edit new recipe information ");
+    EXPECT_EQ(e.text(22, 1, 14), std::string(14, ' ')) << "line 12 on the last row again";
+    EXPECT_EQ(e.row(), 8);
+    EXPECT_EQ(e.col(), 3);
+    EXPECT_EQ(s.at(again).text(22, 1, 14), "3      cups   ");
+    std::vector<Line> lines(24, Line{"", "", "", "", ""});
+    lines[23] = {"3", "cups", "", "", ""};
+    EXPECT_EQ(s.file("rcp00.dat"), recipe("Flan", "", "", "", lines));
+}
+
 }  // namespace
 }  // namespace md::meal::test
