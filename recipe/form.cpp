@@ -133,6 +133,15 @@ void RecipeForm::blank() {
     reset_record(layout_, record_);
 }
 
+void RecipeForm::show_field(int f, int row) {
+    const Field& field = fields_[static_cast<std::size_t>(f)];
+    console_.move(row, field.input_column);
+    // Character by character, so that a stray NUL in a damaged record cannot cut it short.
+    for (char ch :
+         buffer_.text(static_cast<std::size_t>(f), static_cast<std::size_t>(field.length)))
+        console_.put(static_cast<std::uint8_t>(ch));
+}
+
 void RecipeForm::show_window(int first_line) {
     first_line = std::clamp(first_line, 1, line_count - window_lines + 1);
     const bool visible = console_.screen().cursor_visible();
@@ -141,11 +150,7 @@ void RecipeForm::show_window(int first_line) {
         const int line = first_line + r;
         for (int place = 0; place < fields_per_line(layout_); ++place) {
             const int f = line_field(layout_, line, place);
-            const Field& field = fields_[static_cast<std::size_t>(f)];
-            console_.move(window_top_row + r, field.input_column);
-            for (char ch :
-                 buffer_.text(static_cast<std::size_t>(f), static_cast<std::size_t>(field.length)))
-                console_.put(static_cast<std::uint8_t>(ch));
+            show_field(f, window_top_row + r);
         }
     }
     if (visible) console_.show_cursor();
@@ -157,13 +162,8 @@ void RecipeForm::show_recipe() {
         buffer_.set_text(static_cast<std::size_t>(f), get_text(record_, record_field(layout_, f)));
     carry_ = 0;
     console_.hide_cursor();
-    for (int f = 0; f < header_fields(layout_); ++f) {
-        const Field& field = fields_[static_cast<std::size_t>(f)];
-        console_.move(field.row, field.input_column);
-        for (char ch :
-             buffer_.text(static_cast<std::size_t>(f), static_cast<std::size_t>(field.length)))
-            console_.put(static_cast<std::uint8_t>(ch));
-    }
+    for (int f = 0; f < header_fields(layout_); ++f)
+        show_field(f, header_row);
     show_window(1);
     console_.show_cursor();
 }

@@ -62,6 +62,8 @@ class RecipeForm {
     void edit(int start, bool changing);
 
   private:
+    // A field's text from the form buffer at its input column of the given row.
+    void show_field(int field, int row);
     void wrap(const Field& field, FieldSlot& slot, int current);
 
     Console& console_;
