@@ -44,7 +44,7 @@ void run(Program& program) {
     // The record file and the index are opened (or created) on the first choice that needs
     // them; an index missing beside records is built again from them.
     hooks.open_files = [&] {
-        if (!program.store.open()) return true;
+        if (program.store.open().succeeded()) return true;
         program.console.error_prompt(messages[msg_open]);
         return false;
     };
@@ -56,13 +56,13 @@ void run(Program& program) {
             s.record_handle = 0;
             if (s.status == -1) program.console.error_prompt(messages[msg_close]);
         }
-        if (program.store.close()) program.console.error_prompt(messages[msg_close]);
+        if (program.store.close().failed()) program.console.error_prompt(messages[msg_close]);
     };
     hooks.run_entry = [&](int entry) { run_entry(program, entry); };
     // Ended from outside (a hang-up, SIGTERM), the index is still closed properly: its header
     // learns the root and the blocks that splits have added since it was opened.
     ExitAction close_on_exit([&program]() -> ExitFailure {
-        if (program.store.close()) return message_line(messages[msg_close]);
+        if (program.store.close().failed()) return message_line(messages[msg_close]);
         return std::nullopt;
     });
     run_main_menu(program.console, shell_tables, hooks, program.menu_selection);

@@ -91,10 +91,9 @@ class VehiclePages : public PickSource {
         int count = 0;
         Match match;
         while (count < list_rows) {
-            const Cursor::Step step =
-                cursor_->next(match, page[static_cast<std::size_t>(count)].record);
-            if (step == Cursor::Step::failed) return pick_failed;
-            if (step == Cursor::Step::end) {
+            const Result step = cursor_->next(match, page[static_cast<std::size_t>(count)].record);
+            if (step.failed()) return pick_failed;
+            if (step.not_found()) {
                 cursor_.reset();
                 break;
             }

@@ -35,11 +35,11 @@ void copy_files(Console& console, StateRecord& state, RecordStore& store, const 
         t.target_index_file.empty() ? std::string{} : target_name(t.target_index_file, drive),
         t.renumber};
     CopyResult copy = store.copy_live(target);
-    if (copy.failure) {
+    if (copy.outcome.failed()) {
         unhighlight_entry(console, t.bar, state.selection);
         state.selection = return_entry;
         bar_error(console, t.bar, state.selection,
-                  t.messages[static_cast<std::size_t>(*copy.failure)]);
+                  t.messages[static_cast<std::size_t>(copy.outcome.message())]);
         // Nothing was touched yet; the data files stay open.
         if (!copy.source_positioned) return;
     }
@@ -49,11 +49,11 @@ void copy_files(Console& console, StateRecord& state, RecordStore& store, const 
     unhighlight_entry(console, t.bar, compress_entry);
     const bool closed = hooks.close_files ? hooks.close_files() : true;
 
-    bool complete = copy.created && closed && !copy.failure;
+    bool complete = copy.created && closed && copy.outcome.succeeded();
     if (complete) {
-        if (auto failed = commit_copy(copy)) {
+        if (const Result committed = commit_copy(copy); committed.failed()) {
             bar_error(console, t.bar, state.selection,
-                      t.messages[static_cast<std::size_t>(*failed)]);
+                      t.messages[static_cast<std::size_t>(committed.message())]);
             complete = false;
         }
     }

@@ -70,8 +70,8 @@ bool recover_at_open(Console& console, StateRecord& state, const IndexLayout& la
                      const IndexFileNames& names, MessageTable messages) {
     RecordIndex index(layout, state);
     const Recovery recovery = index_unreached_records(index, names);
-    if (recovery.failure) {
-        console.error_prompt(messages[static_cast<std::size_t>(*recovery.failure)]);
+    if (recovery.outcome.failed()) {
+        console.error_prompt(messages[static_cast<std::size_t>(recovery.outcome.message())]);
     } else if (recovery.recovered != 0) {
         char text[64];
         std::snprintf(text, sizeof text, "%u %s recovered into the index: Press <return>",

@@ -119,9 +119,9 @@ struct Print {
             bar_error(p.console, print_bar, s.selection, messages[msg_open]);
             return;
         }
-        if (!index.measure_index()) {
+        if (const Result measured = index.measure_index(); measured.failed()) {
             s.selection = return_entry;
-            bar_error(p.console, print_bar, s.selection, messages[msg_access]);
+            bar_error(p.console, print_bar, s.selection, messages[measured.message()]);
         } else {
             s.bar_key = static_cast<std::uint8_t>(run_bar(p.console, print_bar, s.selection));
             if (s.selection == print_entry) {
