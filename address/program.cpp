@@ -44,9 +44,10 @@ void run(Program& program) {
     // The record file and the index are opened (or created) on the first choice that needs
     // them; an index missing beside records is built again from them.
     hooks.open_files = [&] {
-        if (program.store.open().succeeded()) return true;
-        program.console.error_prompt(messages[msg_open]);
-        return false;
+        const Result opened = program.store.open();
+        if (opened.succeeded()) return Shown::nothing;
+        program.console.error_prompt(messages[opened.message()]);
+        return Shown::failure;
     };
     hooks.close_files = [&] {
         // Each file that fails to close is reported; the program ends either way.

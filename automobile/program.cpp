@@ -32,14 +32,14 @@ void draw_vehicle_line(Program& program) {
 
 namespace {
 
-bool open_vehicle_file(Program& program) {
-    if (program.vehicle_handle != 0) return true;
+Shown open_vehicle_file(Program& program) {
+    if (program.vehicle_handle != 0) return Shown::nothing;
     program.vehicle_handle = file_open(program.names[vehicle_file], "a");
     if (program.vehicle_handle == 0) {
         program.console.error_prompt(messages[msg_open]);
-        return false;
+        return Shown::failure;
     }
-    return true;
+    return Shown::nothing;
 }
 
 void close_files(Program& program) {

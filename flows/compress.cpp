@@ -47,7 +47,7 @@ void copy_files(Console& console, StateRecord& state, RecordStore& store, const 
 
     // Closing: the keyword goes back to normal, then the program's files.
     unhighlight_entry(console, t.bar, compress_entry);
-    const bool closed = hooks.close_files ? hooks.close_files() : true;
+    const bool closed = !hooks.close_files || hooks.close_files() == Shown::nothing;
 
     bool complete = copy.created && closed && copy.outcome.succeeded();
     if (complete) {
@@ -73,16 +73,23 @@ void copy_files(Console& console, StateRecord& state, RecordStore& store, const 
 
 }  // namespace
 
-bool close_after_compress(Console& console, const CompressTables& t, StateRecord& state,
-                          Handle& handle) {
-    if (handle == 0) return true;
+Shown close_after_compress(Console& console, const CompressTables& t, StateRecord& state,
+                           Handle& handle) {
+    if (handle == 0) return Shown::nothing;
     state.status = file_close(handle);
     handle = 0;
     if (state.status == -1) {
         bar_error(console, t.bar, state.selection, t.messages[msg_close]);
-        return false;
+        return Shown::failure;
     }
-    return true;
+    return Shown::nothing;
+}
+
+Shown close_data_files_after_compress(Console& console, const CompressTables& t,
+                                      StateRecord& state) {
+    const Shown records = close_after_compress(console, t, state, state.record_handle);
+    const Shown index = close_after_compress(console, t, state, state.index_handle);
+    return records == Shown::failure ? records : index;
 }
 
 void run_compress(Console& console, StateRecord& state, RecordStore& store, const CompressTables& t,

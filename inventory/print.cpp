@@ -114,9 +114,9 @@ struct Print {
         s.done = false;
         draw_sub_title_box(p.console, program_title, print_title);
         draw_form(p.console, form, print_bar);
-        if (!p.report.open_printer()) {
+        if (const Result opened = p.report.open_printer(); opened.failed()) {
             s.selection = return_entry;
-            bar_error(p.console, print_bar, s.selection, messages[msg_open]);
+            bar_error(p.console, print_bar, s.selection, messages[opened.message()]);
             return;
         }
         if (const Result measured = index.measure_index(); measured.failed()) {
@@ -131,8 +131,8 @@ struct Print {
         }
         // Every visit prints at most once; the printer is given up when the screen is left.
         unhighlight_entry(p.console, print_bar, print_entry);
-        if (p.report.close_printer() == -1)
-            bar_error(p.console, print_bar, s.selection, messages[msg_close]);
+        if (const Result closed = p.report.close_printer(); closed.failed())
+            bar_error(p.console, print_bar, s.selection, messages[closed.message()]);
     }
 };
 

@@ -137,7 +137,7 @@ TEST(IndexRecovery, AtOpenTheUserIsToldAndTheIndexIsOpenAgain) {
     test::ScriptedConsole sc;
     sc.device.add({key::enter});
     constexpr std::string_view texts[] = {"open", "close", "write", "access"};
-    ASSERT_TRUE(recover_at_open(sc.console, f.state, layout, names, texts));
+    ASSERT_EQ(recover_at_open(sc.console, f.state, layout, names, texts), Shown::nothing);
     EXPECT_EQ(sc.device.keys_left(), 0u);
     const Screen& shown = sc.device.snapshots().back();
     EXPECT_EQ(shown.text(24, 0, 47), "1 item recovered into the index: Press <return>");
