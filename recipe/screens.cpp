@@ -114,7 +114,7 @@ struct Review {
             form.draw_screen();
             draw_bar(c, t.bar);
             // The search runs over the index as long as it is now.
-            if (!store.index().measure_index()) {
+            if (store.index().measure_index().failed()) {
                 s.selection = return_entry;
                 bar_error(c, t.bar, s.selection, t.messages[msg_access]);
                 return;
