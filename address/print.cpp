@@ -91,9 +91,9 @@ struct Print {
         c.clear_to_eol();
         c.write(printing_text, attr_reverse);
         c.move(24, 19);
-        if (s.count == print_first) {
+        if (s.print_mode == print_first) {
             p.report.start_run(c.today());
-            s.count = print_next;
+            s.print_mode = print_next;
             if (!p.printer.open()) {
                 printer_failed = true;
                 bar_failure(p, print_bar, msg_access);
@@ -112,7 +112,7 @@ struct Print {
     // still completes the page it printed on.
     void prompt() {
         StateRecord& s = p.state;
-        s.count = print_first;
+        s.print_mode = print_first;
         const NameAnswer answer = ask_name(p, print_prompt);
         if (answer == NameAnswer::empty) {
             s.bar_key = 0;
@@ -122,7 +122,7 @@ struct Print {
         printer_failed = false;
         walk_names(p, answer, print_bar, [this] { return print_step(); });
         if (!printer_failed && p.report.printed()) {
-            s.count = print_finish;
+            s.print_mode = print_finish;
             p.report.finish();
             // A printer that stopped taking data is told when it is closed.
             if (p.printer.close() == -1) bar_failure(p, print_bar, msg_close);

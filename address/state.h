@@ -21,7 +21,7 @@ struct Program {
     explicit Program(Console& c);
 
     Console& console;
-    StateRecord state;               // index_handle holds the open index's number
+    StateRecord state;
     std::vector<std::string> names;  // record file, index file, scratch file, temp index
     std::uint16_t menu_selection = 0;
     BtreePackage package;

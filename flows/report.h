@@ -35,7 +35,7 @@ namespace md {
 inline constexpr int page_lines = 66;
 inline constexpr int header_lines = 6;
 
-// Values of the print mode (the state record's count field on print screens).
+// Values of the print mode (the state record's print_mode on print screens).
 inline constexpr std::uint16_t print_first = 1;
 inline constexpr std::uint16_t print_next = 0;
 inline constexpr std::uint16_t print_finish = 9;

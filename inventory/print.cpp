@@ -60,7 +60,7 @@ struct Print {
     void print_item() {
         record_to_form(p.record, p.form_buffer);
         form_behind = true;
-        p.report.print_record(p.state.count, p.console.today(), [&](ReportFrame& frame) {
+        p.report.print_record(p.state.print_mode, p.console.today(), [&](ReportFrame& frame) {
             for (std::size_t i = 0; i < print_labels.size(); ++i) {
                 line.assign(print_labels[i]);
                 line.append(p.form_buffer.text(i, static_cast<std::size_t>(form_fields[i].length)));
@@ -91,12 +91,12 @@ struct Print {
             return;
         }
         if (search.answer == ViewAnswer::found) {
-            p.state.count = print_first;
+            p.state.print_mode = print_first;
             const WalkEnd end = walk_matches(search, p.record, [this](const Match&) {
                 print_item();
                 return true;
             });
-            p.report.finish(p.state.count);
+            p.report.finish(p.state.print_mode);
             show_printed_item();
             if (end == WalkEnd::failed) {
                 fail(search.failure);

@@ -37,7 +37,7 @@ BtreeNameStore::BtreeNameStore(BtreePackage& package, StateRecord& state, BtreeN
 IndexOperation BtreeNameStore::op(std::uint16_t operation) {
     IndexOperation o;
     o.operation = operation;
-    o.index_number = static_cast<std::uint16_t>(state_.index_handle);
+    o.index_number = state_.btree_index;
     return o;
 }
 
@@ -58,7 +58,7 @@ Failure BtreeNameStore::open_index() {
     IndexOperation o = op(btree_operation::open);
     o.file_name = files_.index_file;
     if (package_.call(o) == btree_error::done) {
-        state_.index_handle = o.index_number;
+        state_.btree_index = o.index_number;
         index_unreached();
         return {};
     }
@@ -71,7 +71,7 @@ Failure BtreeNameStore::open_index() {
         c.file_name = files_.index_file;
         c.key_length = key_length_;
         if (package_.call(c) != btree_error::done) return msg_open;
-        state_.index_handle = c.index_number;
+        state_.btree_index = c.index_number;
         return {};
     }
     Copied built = build(nullptr, files_.temp_index, false);
@@ -83,7 +83,7 @@ Failure BtreeNameStore::open_index() {
     o = op(btree_operation::open);
     o.file_name = files_.index_file;
     if (package_.call(o) != btree_error::done) return msg_open;
-    state_.index_handle = o.index_number;
+    state_.btree_index = o.index_number;
     return {};
 }
 
@@ -141,7 +141,7 @@ Failure BtreeNameStore::open() {
         state_.record_handle = file_open(files_.record_file, "a");
         if (state_.record_handle == 0) return msg_open;
     }
-    if (state_.index_handle == 0) return open_index();
+    if (state_.btree_index == 0) return open_index();
     return {};
 }
 
@@ -152,7 +152,7 @@ Failure BtreeNameStore::close() {
         state_.record_handle = 0;
         if (state_.status == -1) failure = msg_close;
     }
-    if (state_.index_handle != 0) {
+    if (state_.btree_index != 0) {
         IndexOperation o = op(btree_operation::close);
         const int error = package_.call(o);
         // A header that cannot be written leaves the index open in the package; it is let
@@ -162,7 +162,7 @@ Failure BtreeNameStore::close() {
             package_.call(drop);
             failure = msg_close;
         }
-        state_.index_handle = 0;
+        state_.btree_index = 0;
     }
     return failure;
 }
