@@ -261,6 +261,10 @@ class ReportFrame {
     void line(std::string_view bytes) { frame_.line(bytes); }
     void empty_line() { frame_.empty_line(); }
 
+    // The printer and the page frame, for a print screen that drives them itself.
+    PrinterSink& printer() { return printer_; }
+    PageFrame& frame() { return frame_; }
+
     int lines() const { return frame_.lines(); }
     int records() const { return frame_.blocks(); }
     int page() const { return frame_.page(); }

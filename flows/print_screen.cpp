@@ -1,0 +1,97 @@
+#include "flows/print_screen.h"
+
+namespace md {
+
+void run_print_screen(Console& console, StateRecord& state, const PrintScreen& print,
+                      PrintScreenOps& ops) {
+    const RecordScreen& screen = print.screen;
+    RecordBarLoop loop(console, state, screen, ops);
+    PrinterSink& printer = ops.printer();
+    PageFrame& frame = ops.frame();
+    bool printer_failed = false;  // the printer could not be opened: the screen ends
+
+    auto act = [&] {
+        state.print_mode = print_first;
+        bool opened = true;   // the printer could be had for this run
+        bool behind = false;  // the form does not show the record printed last yet
+        const Walk walk = loop.prompt_and_walk([&](const Field&) {
+            if (print.show_each)
+                ops.show_record(console);
+            else
+                behind = true;
+            if (!print.progress_text.empty()) {
+                console.prompt_line(print.progress_text);
+                console.move(24, print.progress_column);
+            }
+            if (state.print_mode == print_first) {
+                frame.start_run(console.today());
+                state.print_mode = print_next;
+                if (print.opening == PrinterOpening::at_first_record && !printer.open()) {
+                    opened = false;
+                    loop.fail(print.open_failure);
+                    return false;
+                }
+            }
+            frame.block([&](PageFrame& f) { ops.print_block(f); });
+            if (!print.esc_stops || !console.esc_typed()) return true;
+            // RETURN is selected at once when the walk is not to bring the bar back as it is.
+            const AfterWalk stopped =
+                loop.walking_all() ? screen.rules.all_stopped : screen.rules.key_stopped;
+            if (stopped != AfterWalk::bar)
+                state.selection = static_cast<std::uint16_t>(screen.return_entry);
+            return false;
+        });
+        // A run stopped by Esc or a failure still completes the page it printed on.
+        const bool printed = opened && frame.printed();
+        if (state.print_mode != print_first) {
+            state.print_mode = print_finish;
+            frame.finish();
+        }
+        if (behind) {
+            ops.show_printed(console);
+            const ViewForm form = ops.view_form();
+            const Field& key = form.form.fields[static_cast<std::size_t>(form.key_field)];
+            console.move(key.row, key.input_column);
+        }
+        if (walk.failure) loop.fail(*walk.failure);
+        if (!print.once_a_visit) {
+            // A printer that stopped taking data is told when it is closed.
+            if (printed && printer.close() == -1)
+                loop.fail(msg_close);
+            else
+                printer.close();
+        }
+        return loop.next_after(walk);
+    };
+    auto open_at_screen = [&] {
+        if (print.opening != PrinterOpening::at_screen || printer.open()) return true;
+        state.selection = static_cast<std::uint16_t>(screen.return_entry);
+        bar_error(console, screen.bar, state.selection, screen.messages[print.open_failure]);
+        printer_failed = true;
+        return false;
+    };
+    loop.run(act, open_at_screen, print.once_a_visit);
+    if (printer_failed || !print.once_a_visit) return;
+    // Every visit prints at most once; the printer is given up when the screen is left.
+    unhighlight_entry(console, screen.bar, screen.act_entry);
+    if (printer.close() == -1)
+        bar_error(console, screen.bar, state.selection, screen.messages[msg_close]);
+}
+
+bool print_on_printer(PrinterSink& printer, const std::function<Failure(LineSink&)>& write,
+                      const ShowFailure& show_failure) {
+    if (!printer.open()) {
+        show_failure(msg_open);
+        return false;
+    }
+    const Failure failure = write(printer);
+    if (failure) show_failure(*failure);
+    // A printer that stopped taking data is found out here.
+    if (printer.close() != 0) {
+        show_failure(msg_close);
+        return false;
+    }
+    return !failure;
+}
+
+}  // namespace md
