@@ -49,7 +49,8 @@ void run(Program& program) {
     };
     hooks.close_files = [&] {
         // Each file that fails to close is reported; the program ends either way.
-        close_program_file(program.console, program.state, program.state.record_handle, messages);
+        static_cast<void>(close_program_file(program.console, program.state,
+                                             program.state.record_handle, messages));
         if (program.store.close()) program.console.error_prompt(messages[msg_close]);
     };
     hooks.run_entry = [&](int entry) { run_entry(program, entry); };

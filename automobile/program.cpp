@@ -8,7 +8,8 @@ namespace md::automobile {
 Program::Program(Console& c) : console(c), names(data_file_names(default_file_names)) {}
 
 bool close_transaction_file(Program& program) {
-    return close_program_file(program.console, program.state, program.transaction_handle, messages);
+    return close_program_file(program.console, program.state, program.transaction_handle,
+                              messages) == Shown::nothing;
 }
 
 void draw_vehicle_line(Program& program) {
@@ -27,12 +28,13 @@ namespace {
 
 bool open_vehicle_file(Program& program) {
     return open_program_file(program.console, program.vehicle_handle, program.names[vehicle_file],
-                             messages);
+                             messages) == Shown::nothing;
 }
 
 void close_files(Program& program) {
     close_transaction_file(program);
-    close_program_file(program.console, program.state, program.vehicle_handle, messages);
+    static_cast<void>(
+        close_program_file(program.console, program.state, program.vehicle_handle, messages));
 }
 
 void run_entry(Program& program, int entry) {

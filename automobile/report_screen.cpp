@@ -62,9 +62,14 @@ struct ReportScreen {
 
     void to_printer() {
         PrinterSink printer;
-        print_on_printer(
-            printer, [this](LineSink& sink) { return run_report(sink).failure; },
-            [this](Message m) { bar_error(c, report_bar, report_print, messages[m]); });
+        static_cast<void>(print_on_printer(
+            printer,
+            [this](LineSink& sink) -> Result {
+                const ReportRun run = run_report(sink);
+                if (run.failure) return *run.failure;
+                return {};
+            },
+            [this](Message m) { bar_error(c, report_bar, report_print, messages[m]); }));
     }
 
     void run() {

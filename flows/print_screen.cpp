@@ -53,7 +53,7 @@ void run_print_screen(Console& console, StateRecord& state, const PrintScreen& p
             const Field& key = form.form.fields[static_cast<std::size_t>(form.key_field)];
             console.move(key.row, key.input_column);
         }
-        if (walk.failure) loop.fail(*walk.failure);
+        if (walk.result.failed()) loop.fail(walk.result.message());
         if (!print.once_a_visit) {
             // A printer that stopped taking data is told when it is closed.
             if (printed && printer.close() == -1)
@@ -78,20 +78,20 @@ void run_print_screen(Console& console, StateRecord& state, const PrintScreen& p
         bar_error(console, screen.bar, state.selection, screen.messages[msg_close]);
 }
 
-bool print_on_printer(PrinterSink& printer, const std::function<Failure(LineSink&)>& write,
-                      const ShowFailure& show_failure) {
+Shown print_on_printer(PrinterSink& printer, const std::function<Result(LineSink&)>& write,
+                       const ShowFailure& show_failure) {
     if (!printer.open()) {
         show_failure(msg_open);
-        return false;
+        return Shown::failure;
     }
-    const Failure failure = write(printer);
-    if (failure) show_failure(*failure);
+    const Result written = write(printer);
+    if (written.failed()) show_failure(written.message());
     // A printer that stopped taking data is found out here.
     if (printer.close() != 0) {
         show_failure(msg_close);
-        return false;
+        return Shown::failure;
     }
-    return !failure;
+    return written.failed() ? Shown::failure : Shown::nothing;
 }
 
 }  // namespace md

@@ -57,8 +57,8 @@ using ShowFailure = std::function<void(Message)>;
 
 // Opens the printer (a failure shows message 0 and nothing is written), runs write on it
 // (a failure it returns is shown) and closes the printer (a printer that did not take
-// everything, or could not be closed, shows message 1). False when anything failed.
-bool print_on_printer(PrinterSink& printer, const std::function<Failure(LineSink&)>& write,
-                      const ShowFailure& show_failure);
+// everything, or could not be closed, shows message 1). Shown::failure when anything failed.
+Shown print_on_printer(PrinterSink& printer, const std::function<Result(LineSink&)>& write,
+                       const ShowFailure& show_failure);
 
 }  // namespace md

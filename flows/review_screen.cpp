@@ -26,11 +26,11 @@ Walk RecordBarLoop::prompt_and_walk(const std::function<bool(const Field& key)>&
     all_ = search.all;
     if (search.answer == ViewAnswer::failed) {
         walk.end = WalkEnd::failed;
-        walk.failure = search.failure;
+        walk.result = search.failure;
         return walk;
     }
     walk.end = walk_matches(search, ops_.record(), [&](const Match&) { return step(key); });
-    if (walk.end == WalkEnd::failed) walk.failure = search.failure;
+    if (walk.end == WalkEnd::failed) walk.result = search.failure;
     return walk;
 }
 
@@ -59,9 +59,9 @@ void RecordBarLoop::run(const std::function<AfterWalk()>& act,
         s.done = false;
         ops_.draw_form(console_, screen_.bar);
         if (before_bar && !before_bar()) return;
-        if (const Failure failure = ops_.measure()) {
+        if (const Result measured = ops_.measure(); measured.failed()) {
             s.selection = return_entry;
-            bar_error(console_, screen_.bar, s.selection, screen_.messages[*failure]);
+            bar_error(console_, screen_.bar, s.selection, screen_.messages[measured.message()]);
             return;
         }
         s.bar_key = static_cast<std::uint8_t>(run_bar(console_, screen_.bar, s.selection));
@@ -95,7 +95,7 @@ void run_review_screen(Console& console, StateRecord& state, const RecordScreen&
             console.move(key.row, key.input_column);
             return ops.look(console);
         });
-        if (walk.failure) loop.fail(*walk.failure);
+        if (walk.result.failed()) loop.fail(walk.result.message());
         return loop.next_after(walk);
     });
 }

@@ -19,6 +19,7 @@
 
 #include "flows/view_loop.h"
 #include "storage/message.h"
+#include "storage/result.h"
 #include "storage/state.h"
 #include "storage/store.h"
 #include "ui/bar.h"
@@ -67,7 +68,7 @@ class RecordScreenOps {
     virtual void draw_form(Console& console, const Bar& bar);
     // Taken each time before the bar is run (a sorted index measures its file); a failure
     // shows its message with RETURN highlighted and ends the screen.
-    virtual Failure measure() { return {}; }
+    virtual Result measure() { return {}; }
     virtual RecordStore& store() = 0;
     virtual RecordBytes record() = 0;
     // The form as the prompt sees it: the key field, its query, its blanking.
@@ -87,7 +88,7 @@ struct Walk {
     ViewAnswer answer = ViewAnswer::none;
     bool all = false;
     WalkEnd end = WalkEnd::end;
-    Failure failure;  // the store could not be searched or read; not shown yet
+    Result result;  // failed: the store could not be searched or read (not shown yet)
 };
 
 // The bar loop of a review or print screen and its steps.

@@ -43,34 +43,35 @@ std::vector<std::string> data_file_names(std::span<const std::string_view> defau
     return names;
 }
 
-bool open_program_file(Console& console, Handle& handle, std::string_view name,
-                       MessageTable messages) {
-    if (handle != 0) return true;
+Shown open_program_file(Console& console, Handle& handle, std::string_view name,
+                        MessageTable messages) {
+    if (handle != 0) return Shown::nothing;
     handle = file_open(name, "a");
-    if (handle != 0) return true;
+    if (handle != 0) return Shown::nothing;
     console.error_prompt(messages[msg_open]);
-    return false;
+    return Shown::failure;
 }
 
-bool close_program_file(Console& console, StateRecord& state, Handle& handle,
-                        MessageTable messages) {
-    if (handle == 0) return true;
+Shown close_program_file(Console& console, StateRecord& state, Handle& handle,
+                         MessageTable messages) {
+    if (handle == 0) return Shown::nothing;
     state.status = file_close(handle);
     handle = 0;
-    if (state.status != -1) return true;
+    if (state.status != -1) return Shown::nothing;
     console.error_prompt(messages[msg_close]);
-    return false;
+    return Shown::failure;
 }
 
 bool open_data_files(Console& console, StateRecord& state, std::string_view record_file,
                      std::string_view index_file, MessageTable messages) {
-    return open_program_file(console, state.record_handle, record_file, messages) &&
-           open_program_file(console, state.index_handle, index_file, messages);
+    return open_program_file(console, state.record_handle, record_file, messages) ==
+               Shown::nothing &&
+           open_program_file(console, state.index_handle, index_file, messages) == Shown::nothing;
 }
 
 void close_data_files(Console& console, StateRecord& state, MessageTable messages) {
-    close_program_file(console, state, state.record_handle, messages);
-    close_program_file(console, state, state.index_handle, messages);
+    static_cast<void>(close_program_file(console, state, state.record_handle, messages));
+    static_cast<void>(close_program_file(console, state, state.index_handle, messages));
 }
 
 bool recover_at_open(Console& console, StateRecord& state, const IndexLayout& layout,
@@ -86,7 +87,8 @@ bool recover_at_open(Console& console, StateRecord& state, const IndexLayout& la
                       recovery.recovered == 1 ? "item" : "items");
         console.error_prompt(text);
     }
-    return open_program_file(console, state.index_handle, names.index_file, messages);
+    return open_program_file(console, state.index_handle, names.index_file, messages) ==
+           Shown::nothing;
 }
 
 bool open_indexed_files(Console& console, StateRecord& state, const IndexLayout& layout,

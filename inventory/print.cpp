@@ -15,7 +15,7 @@ class ItemPrint final : public PrintScreenOps {
     explicit ItemPrint(Program& p) : p_(p) {}
 
     void draw_title(Console& c) override { draw_sub_title_box(c, program_title, print_title); }
-    Failure measure() override {
+    Result measure() override {
         if (index_.measure_index()) return {};
         return msg_access;
     }

@@ -15,7 +15,7 @@ class ItemReview final : public RecordScreenOps {
     explicit ItemReview(Program& p) : p_(p) {}
 
     void draw_title(Console& c) override { draw_sub_title_box(c, program_title, review_title); }
-    Failure measure() override {
+    Result measure() override {
         if (index_.measure_index()) return {};
         return msg_access;
     }

@@ -260,7 +260,7 @@ TEST(RecordScreens, ThePrinterFrameShowsEachFailureOnce) {
         const char* what;
         bool missing_folder;
         bool close_fails;
-        Failure write_failure;
+        Result written;
         std::vector<Message> shown;
         bool ok;
     } cases[] = {
@@ -282,17 +282,17 @@ TEST(RecordScreens, ThePrinterFrameShowsEachFailureOnce) {
         PrinterSink printer;
         std::vector<Message> shown;
         int writes = 0;
-        const bool ok = print_on_printer(
+        const Shown ok = print_on_printer(
             printer,
             [&](LineSink& sink) {
                 ++writes;
                 sink.line("LINE");
                 sink.end_run();
-                return c.write_failure;
+                return c.written;
             },
             [&](Message m) { shown.push_back(m); });
         set_file_fault_hook(nullptr);
-        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(ok == Shown::nothing, c.ok);
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(writes, c.missing_folder ? 0 : 1);
         EXPECT_FALSE(printer.is_open());
