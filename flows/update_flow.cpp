@@ -117,9 +117,7 @@ void Flow::edit_key() {
 }
 
 void Flow::title_line(std::string_view text) {
-    c_.move(24, 0);
-    c_.clear_to_eol();
-    c_.write(text, attr_reverse);
+    c_.prompt_line(text);
 }
 
 void Flow::run() {
