@@ -53,9 +53,7 @@ class Flow {
     // A file failure on a bar: the message with the given entry highlighted, then the flow
     // goes to its end step.
     void fail(const Bar& bar, std::uint16_t shown, Message m) {
-        unhighlight_entry(c_, bar, s_.selection);
-        s_.selection = shown;
-        bar_error(c_, bar, shown, message(m));
+        bar_failure(c_, bar, s_.selection, shown, message(m));
         s_.selection = choose_return;
     }
 
@@ -160,10 +158,8 @@ void Flow::run() {
 void Flow::add() {
     const AppendSlot slot = store_.next_slot();
     if (slot.failure) {
-        unhighlight_entry(c_, t_.update_bar, s_.selection);
-        s_.selection = choose_return;
         stop();
-        bar_error(c_, t_.update_bar, choose_return, message(*slot.failure));
+        bar_failure(c_, t_.update_bar, s_.selection, choose_return, message(*slot.failure));
         return;
     }
     if (slot.full) {
