@@ -9,9 +9,10 @@
 // A program gives a RecordScreen (constant tables) and a RecordScreenOps (its form, store
 // and record buffer), the way a pick list takes a source:
 //
-//   constexpr RecordScreen review{.bar = view_bar, .prompt = {...}, .messages = messages};
-//   InventoryView ops{program};        // a RecordScreenOps
-//   run_review_screen(console, state, review, ops);
+//   inline constexpr RecordScreen review_tables{.bar = view_bar, .prompt = {...},
+//                                               .rules = {...}, .messages = messages};
+//   ItemReview review{program};        // the program's RecordScreenOps
+//   run_review_screen(console, state, review_tables, review);
 #pragma once
 
 #include <functional>
