@@ -7,9 +7,8 @@ namespace md::automobile {
 
 Program::Program(Console& c) : console(c), names(data_file_names(default_file_names)) {}
 
-bool close_transaction_file(Program& program) {
-    return close_program_file(program.console, program.state, program.transaction_handle,
-                              messages) == Shown::nothing;
+Shown close_transaction_file(Program& program) {
+    return close_program_file(program.console, program.state, program.transaction_handle, messages);
 }
 
 void draw_vehicle_line(Program& program) {
@@ -26,13 +25,14 @@ void draw_vehicle_line(Program& program) {
 
 namespace {
 
-bool open_vehicle_file(Program& program) {
+Shown open_vehicle_file(Program& program) {
     return open_program_file(program.console, program.vehicle_handle, program.names[vehicle_file],
-                             messages) == Shown::nothing;
+                             messages);
 }
 
 void close_files(Program& program) {
-    close_transaction_file(program);
+    // Each file that fails to close is reported; the program ends either way.
+    static_cast<void>(close_transaction_file(program));
     static_cast<void>(
         close_program_file(program.console, program.state, program.vehicle_handle, messages));
 }
@@ -62,7 +62,7 @@ void run_entry(Program& program, int entry) {
             break;
         case menu_setup:
             // Set-up may change the vehicles, so the active one is given up first.
-            if (close_transaction_file(program)) setup_screen(program);
+            if (close_transaction_file(program) == Shown::nothing) setup_screen(program);
             break;
         default:
             break;

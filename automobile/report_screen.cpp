@@ -57,18 +57,14 @@ struct ReportScreen {
     void to_screen() {
         PagerSink pager(c, pager_layout);
         const ReportRun run = run_report(pager);
-        if (run.failure) bar_error(c, report_bar, report_screen, messages[*run.failure]);
+        if (run.outcome.failed())
+            bar_error(c, report_bar, report_screen, messages[run.outcome.message()]);
     }
 
     void to_printer() {
         PrinterSink printer;
         static_cast<void>(print_on_printer(
-            printer,
-            [this](LineSink& sink) -> Result {
-                const ReportRun run = run_report(sink);
-                if (run.failure) return *run.failure;
-                return {};
-            },
+            printer, [this](LineSink& sink) { return run_report(sink).outcome; },
             [this](Message m) { bar_error(c, report_bar, report_print, messages[m]); }));
     }
 

@@ -26,7 +26,7 @@ void run_print_screen(Console& console, StateRecord& state, const PrintScreen& p
             if (state.print_mode == print_first) {
                 frame.start_run(console.today());
                 state.print_mode = print_next;
-                if (print.opening == PrinterOpening::at_first_record && !printer.open()) {
+                if (print.opening == PrinterOpening::at_first_record && printer.open().failed()) {
                     opened = false;
                     loop.fail(print.open_failure);
                     return false;
@@ -56,15 +56,13 @@ void run_print_screen(Console& console, StateRecord& state, const PrintScreen& p
         if (walk.result.failed()) loop.fail(walk.result.message());
         if (!print.once_a_visit) {
             // A printer that stopped taking data is told when it is closed.
-            if (printed && printer.close() == -1)
-                loop.fail(msg_close);
-            else
-                printer.close();
+            const Result closed = printer.close();
+            if (printed && closed.failed()) loop.fail(closed.message());
         }
         return loop.next_after(walk);
     };
     auto open_at_screen = [&] {
-        if (print.opening != PrinterOpening::at_screen || printer.open()) return true;
+        if (print.opening != PrinterOpening::at_screen || printer.open().succeeded()) return true;
         state.selection = static_cast<std::uint16_t>(screen.return_entry);
         bar_error(console, screen.bar, state.selection, screen.messages[print.open_failure]);
         printer_failed = true;
@@ -74,21 +72,21 @@ void run_print_screen(Console& console, StateRecord& state, const PrintScreen& p
     if (printer_failed || !print.once_a_visit) return;
     // Every visit prints at most once; the printer is given up when the screen is left.
     unhighlight_entry(console, screen.bar, screen.act_entry);
-    if (printer.close() == -1)
-        bar_error(console, screen.bar, state.selection, screen.messages[msg_close]);
+    if (const Result closed = printer.close(); closed.failed())
+        bar_error(console, screen.bar, state.selection, screen.messages[closed.message()]);
 }
 
 Shown print_on_printer(PrinterSink& printer, const std::function<Result(LineSink&)>& write,
                        const ShowFailure& show_failure) {
-    if (!printer.open()) {
-        show_failure(msg_open);
+    if (const Result opened = printer.open(); opened.failed()) {
+        show_failure(opened.message());
         return Shown::failure;
     }
     const Result written = write(printer);
     if (written.failed()) show_failure(written.message());
     // A printer that stopped taking data is found out here.
-    if (printer.close() != 0) {
-        show_failure(msg_close);
+    if (const Result closed = printer.close(); closed.failed()) {
+        show_failure(closed.message());
         return Shown::failure;
     }
     return written.failed() ? Shown::failure : Shown::nothing;

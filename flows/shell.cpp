@@ -30,7 +30,7 @@ void run_main_menu(Console& console, const ShellTables& tables, const ShellHooks
             if (hooks.close_files) hooks.close_files();
             return;
         }
-        if (hooks.open_files && !hooks.open_files()) return;
+        if (hooks.open_files && hooks.open_files() == Shown::failure) return;
         hooks.run_entry(chosen);
         // A sub-screen may move the highlight (to the entry that must be chosen first).
         chosen = selected > last ? 0 : selected;
@@ -62,11 +62,11 @@ Shown close_program_file(Console& console, StateRecord& state, Handle& handle,
     return Shown::failure;
 }
 
-bool open_data_files(Console& console, StateRecord& state, std::string_view record_file,
-                     std::string_view index_file, MessageTable messages) {
-    return open_program_file(console, state.record_handle, record_file, messages) ==
-               Shown::nothing &&
-           open_program_file(console, state.index_handle, index_file, messages) == Shown::nothing;
+Shown open_data_files(Console& console, StateRecord& state, std::string_view record_file,
+                      std::string_view index_file, MessageTable messages) {
+    if (open_program_file(console, state.record_handle, record_file, messages) == Shown::failure)
+        return Shown::failure;
+    return open_program_file(console, state.index_handle, index_file, messages);
 }
 
 void close_data_files(Console& console, StateRecord& state, MessageTable messages) {
@@ -74,12 +74,12 @@ void close_data_files(Console& console, StateRecord& state, MessageTable message
     static_cast<void>(close_program_file(console, state, state.index_handle, messages));
 }
 
-bool recover_at_open(Console& console, StateRecord& state, const IndexLayout& layout,
-                     const IndexFileNames& names, MessageTable messages) {
+Shown recover_at_open(Console& console, StateRecord& state, const IndexLayout& layout,
+                      const IndexFileNames& names, MessageTable messages) {
     RecordIndex index(layout, state);
     const Recovery recovery = index_unreached_records(index, names);
-    if (recovery.failure) {
-        console.error_prompt(messages[static_cast<std::size_t>(*recovery.failure)]);
+    if (recovery.outcome.failed()) {
+        console.error_prompt(messages[static_cast<std::size_t>(recovery.outcome.message())]);
     } else if (recovery.recovered != 0) {
         char text[64];
         std::snprintf(text, sizeof text, "%u %s recovered into the index: Press <return>",
@@ -87,18 +87,19 @@ bool recover_at_open(Console& console, StateRecord& state, const IndexLayout& la
                       recovery.recovered == 1 ? "item" : "items");
         console.error_prompt(text);
     }
-    return open_program_file(console, state.index_handle, names.index_file, messages) ==
-           Shown::nothing;
+    return open_program_file(console, state.index_handle, names.index_file, messages);
 }
 
-bool open_indexed_files(Console& console, StateRecord& state, const IndexLayout& layout,
-                        const IndexFileNames& names, MessageTable messages) {
+Shown open_indexed_files(Console& console, StateRecord& state, const IndexLayout& layout,
+                         const IndexFileNames& names, MessageTable messages) {
     if (state.index_handle == 0)
         static_cast<void>(finish_stopped_copy(std::string(names.record_file),
                                               std::string(names.index_file), layout.record_size,
                                               layout.entry_size));
-    return open_data_files(console, state, names.record_file, names.index_file, messages) &&
-           recover_at_open(console, state, layout, names, messages);
+    if (open_data_files(console, state, names.record_file, names.index_file, messages) ==
+        Shown::failure)
+        return Shown::failure;
+    return recover_at_open(console, state, layout, names, messages);
 }
 
 }  // namespace md

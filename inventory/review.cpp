@@ -15,10 +15,7 @@ class ItemReview final : public RecordScreenOps {
     explicit ItemReview(Program& p) : p_(p) {}
 
     void draw_title(Console& c) override { draw_sub_title_box(c, program_title, review_title); }
-    Result measure() override {
-        if (index_.measure_index()) return {};
-        return msg_access;
-    }
+    Result measure() override { return index_.measure_index(); }
     RecordStore& store() override { return store_; }
     RecordBytes record() override { return p_.record; }
     ViewForm view_form() override { return inventory::view_form(p_); }
