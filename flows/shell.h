@@ -53,6 +53,16 @@ void run_main_menu(Console& console, const ShellTables& tables, const ShellHooks
 // their first character (they stay on drive "b:" when there is no usable settings file).
 std::vector<std::string> data_file_names(std::span<const std::string_view> defaults);
 
+// Opens one of the program's files with mode "a" when its handle is 0; a failure shows
+// message 0.
+Shown open_program_file(Console& console, Handle& handle, std::string_view name,
+                        MessageTable messages);
+
+// Closes one of the program's files when its handle is not 0; the handle becomes 0 either
+// way (the file layer has released it). A failed close shows message 1.
+Shown close_program_file(Console& console, StateRecord& state, Handle& handle,
+                         MessageTable messages);
+
 // Opens the record file and then the index file with mode "a" where their handles are 0.
 // On a failure shows message 0 and returns Shown::failure.
 Shown open_data_files(Console& console, StateRecord& state, std::string_view record_file,
