@@ -34,10 +34,9 @@
 #include <vector>
 
 #include "btree/btree.h"
-#include "inventory/compress.h"
-#include "inventory/print.h"
-#include "inventory/program.h"
 #include "inventory/record.h"
+#include "inventory/state.h"
+#include "inventory/tables.h"
 #include "platform/files.h"
 #include "storage/btree_store.h"
 #include "storage/record_index.h"
@@ -302,13 +301,13 @@ int run_lookup(const fs::path& dir, std::uint64_t n) {
     StateRecord state;
     state.index_handle = file_open("b:inv00.idx", "r");
     RecordIndex index(inventory::index_layout, state);
-    if (state.index_handle == 0 || !index.measure_index()) return 1;
+    if (state.index_handle == 0 || index.measure_index().failed()) return 1;
     IndexEntry e;
     double seconds = 0;
     for (int pass = 0; pass < 2; ++pass) {  // the first pass warms up
         auto start = Clock::now();
         for (std::int32_t k : keys)
-            if (index.search_index(key_bytes(k).data(), e) != Lookup::found) return 1;
+            if (!index.search_index(key_bytes(k).data(), e).found()) return 1;
         seconds = seconds_since(start);
     }
     std::printf("%.9f\n", seconds / static_cast<double>(keys.size()));
@@ -467,12 +466,12 @@ int run_merge(const fs::path& dir, std::uint64_t n) {
     StateRecord state;
     state.index_handle = file_open("m:inv00.idx", "a");
     RecordIndex index(inventory::index_layout, state);
-    if (!index.allocate_buffer(100)) return 1;
+    if (index.allocate_buffer(100).failed()) return 1;
     std::int32_t position = 0;
     for (std::int32_t k : new_keys(n))
         index.add_entry(key_bytes(k).data(), position += 300);
     auto start = Clock::now();
-    if (index.merge_index({"m:inv00.dat", "m:inv00.idx", "m:inv00.tmp"})) return 1;
+    if (index.merge_index({"m:inv00.dat", "m:inv00.idx", "m:inv00.tmp"}).failed()) return 1;
     std::printf("%.9f\n", seconds_since(start));
     return 0;
 }
@@ -670,13 +669,13 @@ int run_open_lookup(const fs::path& dir, std::uint64_t n) {
         auto start = Clock::now();
         state.index_handle = file_open("b:inv00.idx", "r");
         RecordIndex index(inventory::index_layout, state);
-        if (state.index_handle == 0 || !index.measure_index()) return 1;
+        if (state.index_handle == 0 || index.measure_index().failed()) return 1;
         opens.push_back(seconds_since(start));
         const long before = read_calls();
         start = Clock::now();
         IndexEntry e;
         for (std::int32_t k : keys)
-            if (index.search_index(key_bytes(k).data(), e) != Lookup::found) return 1;
+            if (!index.search_index(key_bytes(k).data(), e).found()) return 1;
         per_lookup.push_back(seconds_since(start) / open_lookups);
         reads.push_back(static_cast<double>(read_calls() - before) / open_lookups);
         if (file_close(state.index_handle) != 0) return 1;
@@ -824,7 +823,7 @@ void make_address(const fs::path& dir, int count) {
         StateRecord state;
         BtreeNameStore store(package, state, address_files(), address_record_size,
                              btree_key_length);
-        if (store.open() || store.close()) die("address files");
+        if (store.open().failed() || store.close().failed()) die("address files");
     }
     for (const char* f : {"adr00.dat", "adr00.idx"})
         fs::copy_file(dir / "b" / f, dir / "pristine" / f, fs::copy_options::overwrite_existing);
@@ -861,13 +860,14 @@ int run_address_compress(const fs::path& dir, int count) {
     BtreePackage package;
     StateRecord state;
     BtreeNameStore store(package, state, address_files(), address_record_size, btree_key_length);
-    if (store.open()) return 1;
+    if (store.open().failed()) return 1;
     auto start = Clock::now();
     const CompressResult result = store.compress_in_place();
     const double seconds = seconds_since(start);
-    if (result.failure || result.copied != static_cast<std::uint32_t>(count - count / 10)) return 1;
+    if (result.outcome.failed() || result.copied != static_cast<std::uint32_t>(count - count / 10))
+        return 1;
     std::printf("%.9f\n", seconds);
-    return store.close() ? 1 : 0;
+    return store.close().failed() ? 1 : 0;
 }
 
 // SQLite's CREATE INDEX over the table's names in one transaction, timed; the index is then
