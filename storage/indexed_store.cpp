@@ -34,6 +34,12 @@ class EntryReader {
         return true;
     }
     std::size_t taken() const { return taken_; }
+    // From the first entry again, after the handle was positioned at the start.
+    void restart() {
+        items_ = 0;
+        next_ = 0;
+        taken_ = 0;
+    }
 
   private:
     Handle handle_;
@@ -250,9 +256,8 @@ struct CopyPlan {
 // Reads the whole index (positioned at its start) and checks what the copy relies on: a read
 // that fails before the end, live entries out of key order (the copy's index could not be
 // searched) and positions before the start of the file stop the copy with msg_access.
-Result plan_copy(Handle index, const IndexLayout& layout, std::size_t index_entries,
+Result plan_copy(EntryReader& entries, const IndexLayout& layout, std::size_t index_entries,
                  std::size_t chunk_bytes, CopyPlan& plan) {
-    EntryReader entries(index, layout.entry_size);
     IndexEntry entry;
     IndexEntry previous_live;
     bool have_previous = false;
@@ -327,9 +332,16 @@ struct ScatterSizes {
 // again record by record; any other failure is the copy's.
 class ScatteredCopy {
   public:
-    ScatteredCopy(StateRecord& state, const IndexLayout& layout, const ScatterGeometry& geometry,
-                  const CopyPlan& plan, const ScatterSizes& sizes, std::vector<std::uint8_t>& arena)
-        : state_(state), layout_(layout), g_(geometry), plan_(plan), z_(sizes), arena_(arena) {}
+    ScatteredCopy(StateRecord& state, EntryReader& entries, const IndexLayout& layout,
+                  const ScatterGeometry& geometry, const CopyPlan& plan, const ScatterSizes& sizes,
+                  std::vector<std::uint8_t>& arena)
+        : state_(state),
+          entries_(entries),
+          layout_(layout),
+          g_(geometry),
+          plan_(plan),
+          z_(sizes),
+          arena_(arena) {}
     ScatteredCopy(const ScatteredCopy&) = delete;
     ScatteredCopy& operator=(const ScatteredCopy&) = delete;
     ~ScatteredCopy() { remove_scratch(); }
@@ -381,7 +393,8 @@ class ScatteredCopy {
             held[c] = 0;
             return ok;
         };
-        EntryReader entries(state_.index_handle, layout_.entry_size);
+        EntryReader& entries = entries_;
+        entries.restart();
         IndexEntry entry;
         std::uint32_t place = 0;
         while (entries.next(entry)) {
@@ -491,7 +504,8 @@ class ScatteredCopy {
         std::uint8_t* slots = window + z_.per_window * rs;
         std::uint8_t* part = slots + z_.per_window * slot_bytes;
         if (file_seek(state_.index_handle, 0, 0) == -1) return msg_access;
-        EntryReader entries(state_.index_handle, layout_.entry_size);
+        EntryReader& entries = entries_;
+        entries.restart();
         IndexEntry entry;
         std::int32_t position = 0;
         for (std::size_t w = 0; w < z_.windows; ++w) {
@@ -537,6 +551,7 @@ class ScatteredCopy {
     }
 
     StateRecord& state_;
+    EntryReader& entries_;  // the old index's, positioned again for each pass
     const IndexLayout& layout_;
     const ScatterGeometry& g_;
     const CopyPlan& plan_;
@@ -552,10 +567,12 @@ class ScatteredCopy {
 };
 
 // The live records in index order, one at a time: records that follow one another in the
-// file are read a window at a time. The targets are created at the first entry.
-Result copy_in_order(StateRecord& state, const IndexLayout& layout, std::size_t index_entries,
-                     TargetFile& records, TargetFile& entries_out, std::uint32_t& copied) {
-    EntryReader entries(state.index_handle, layout.entry_size);
+// file are read a window at a time. The index is read from its start; the targets are created
+// at the first entry.
+Result copy_in_order(StateRecord& state, EntryReader& entries, const IndexLayout& layout,
+                     std::size_t index_entries, TargetFile& records, TargetFile& entries_out,
+                     std::uint32_t& copied) {
+    entries.restart();
     RecordReader old_records(state.record_handle, layout.record_size);
     std::vector<std::uint8_t> record(layout.record_size);
     IndexEntry entry;
@@ -622,9 +639,9 @@ CopyResult IndexedStore::copy_live(const CopyTarget& target) {
     // One pass over the index first, which tells how the records lie in the old file. Records
     // stored mostly in key order are copied one at a time, reading ahead; records scattered
     // over the file would cost a read each that way, and go through the scratch file instead.
+    EntryReader entries(state.index_handle, layout.entry_size);
     CopyPlan plan;
-    result.outcome =
-        plan_copy(state.index_handle, layout, index_entries, geometry_.chunk_bytes, plan);
+    result.outcome = plan_copy(entries, layout, index_entries, geometry_.chunk_bytes, plan);
     if (result.outcome.succeeded() && file_seek(state.index_handle, 0, 0) == -1)
         result.outcome = msg_access;
     if (result.outcome.failed()) return result;
@@ -635,7 +652,7 @@ CopyResult IndexedStore::copy_live(const CopyTarget& target) {
         // The whole arena is filled at once, so memory is the same for a small copy as for a
         // large one.
         std::vector<std::uint8_t> arena(sizes.arena, 0);
-        ScatteredCopy scattered(state, layout, geometry_, plan, sizes, arena);
+        ScatteredCopy scattered(state, entries, layout, geometry_, plan, sizes, arena);
         result.outcome = records.create_in_place();
         if (result.outcome.succeeded()) result.outcome = entries_out.create();
         if (result.outcome.succeeded())
@@ -658,12 +675,12 @@ CopyResult IndexedStore::copy_live(const CopyTarget& target) {
             if (result.outcome.succeeded() && file_seek(state.index_handle, 0, 0) == -1)
                 result.outcome = msg_access;
             if (result.outcome.succeeded())
-                result.outcome = copy_in_order(state, layout, index_entries, records, entries_out,
-                                               result.copied);
+                result.outcome = copy_in_order(state, entries, layout, index_entries, records,
+                                               entries_out, result.copied);
         }
     } else {
-        result.outcome =
-            copy_in_order(state, layout, index_entries, records, entries_out, result.copied);
+        result.outcome = copy_in_order(state, entries, layout, index_entries, records, entries_out,
+                                       result.copied);
     }
 
     result.created = records.created();
