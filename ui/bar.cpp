@@ -2,6 +2,14 @@
 
 namespace md {
 
+namespace {
+
+constexpr std::size_t short_message_column = 50;
+constexpr std::string_view blanks = "                                                  ";
+static_assert(blanks.size() == short_message_column);
+
+}  // namespace
+
 void draw_bar(Console& console, const Bar& bar) {
     console.move(bar.row, 0);
     console.clear_to_eol();
@@ -24,6 +32,10 @@ void highlight_entry(Console& console, const Bar& bar, int selection) {
     console.move(24, 0);
     if (bar.kind == BarKind::sub) console.clear_to_eol();
     console.write(e.help, attr_reverse);
+    // A main bar writes over row 24 without clearing it: what a longer text left there is
+    // blanked behind the help, up to the short-message place at (24,50), which stays.
+    if (bar.kind == BarKind::main && e.help.size() < short_message_column)
+        console.write(blanks.substr(0, short_message_column - e.help.size()), attr_normal);
     console.write_at(bar.row, e.column, e.keyword, attr_reverse);
     console.move(bar.row, e.column);
 }

@@ -1,5 +1,6 @@
 // The command bar: a row of keywords, one highlighted, with its help text on row 24. Main
-// bars write their blank-filled help over row 24; sub-bars clear row 24 first.
+// bars write their help over row 24 and blank what an older text left behind it up to column
+// 50; sub-bars clear row 24 first.
 #pragma once
 
 #include <cstdint>
