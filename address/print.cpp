@@ -5,6 +5,7 @@
 #include "address/names.h"
 #include "address/state.h"
 #include "address/tables.h"
+#include "flows/report.h"
 #include "ui/title_box.h"
 
 namespace md::address {
@@ -96,7 +97,9 @@ struct Print {
             s.count = print_next;
             if (!p.printer.open()) {
                 printer_failed = true;
-                bar_failure(p, print_bar, msg_access);
+                unhighlight_entry(c, print_bar, s.selection);
+                s.selection = return_entry;
+                printer_open_failed(c, print_bar, s.selection, messages[msg_access]);
                 return false;
             }
         }

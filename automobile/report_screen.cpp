@@ -2,6 +2,7 @@
 #include "automobile/report.h"
 #include "automobile/state.h"
 #include "automobile/tables.h"
+#include "flows/report.h"
 #include "ui/title_box.h"
 
 namespace md::automobile {
@@ -68,7 +69,7 @@ struct ReportScreen {
     void to_printer() {
         PrinterSink printer;
         if (!printer.open()) {
-            bar_error(c, report_bar, report_print, messages[msg_open]);
+            printer_open_failed(c, report_bar, report_print, messages[msg_open]);
             return;
         }
         const ReportRun run = run_report(printer);

@@ -3,7 +3,22 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/printer.h"
+
 namespace md {
+
+void show_printer_failure(Console& console) {
+    if (const std::string_view why = printer_failure(); !why.empty()) console.short_message(why);
+}
+
+void printer_open_failed(Console& console, const Bar& bar, int selection,
+                         std::string_view message) {
+    bar_error_no_wait(console, bar, selection, message);
+    show_printer_failure(console);
+    console.move(bar.row, bar.entries[static_cast<std::size_t>(selection)].column);
+    console.beep();
+    console.read_key();
+}
 
 namespace {
 

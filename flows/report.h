@@ -27,6 +27,7 @@
 #include <utility>
 
 #include "platform/files.h"
+#include "ui/bar.h"
 #include "ui/console.h"
 #include "ui/tables.h"
 
@@ -39,6 +40,14 @@ inline constexpr int header_lines = 6;
 inline constexpr std::uint16_t print_first = 1;
 inline constexpr std::uint16_t print_next = 0;
 inline constexpr std::uint16_t print_finish = 9;
+
+// What made the printer fail to open, at (24,50) in reverse beside the program's message on
+// row 24 ("Printer: no such folder"); nothing when no reason is known. Every print screen
+// shows a printer that cannot be opened through printer_open_failed, which calls it.
+void show_printer_failure(Console& console);
+// The printer could not be opened: the program's message against the bar as bar_error shows
+// it, what failed beside it, then the beep and a key.
+void printer_open_failed(Console& console, const Bar& bar, int selection, std::string_view message);
 
 // Where the lines of a report go.
 class LineSink {

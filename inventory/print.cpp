@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "flows/report.h"
 #include "flows/view_loop.h"
 #include "inventory/record.h"
 #include "inventory/tables.h"
@@ -116,7 +117,7 @@ struct Print {
         draw_form(p.console, form, print_bar);
         if (!p.report.open_printer()) {
             s.selection = return_entry;
-            bar_error(p.console, print_bar, s.selection, messages[msg_open]);
+            printer_open_failed(p.console, print_bar, s.selection, messages[msg_open]);
             return;
         }
         if (!index.measure_index()) {

@@ -393,5 +393,25 @@ TEST(AddressPrint, PrinterFailuresAreShown) {
     }
 }
 
+// A printer that names a folder that does not exist: the program's message stays, and what
+// failed stands beside it.
+TEST(AddressPrint, APrinterThatCannotBeOpenedSaysWhy) {
+    Session s;
+    s.records(people(2));
+    ::setenv("MERIDALE_PRINTER", (s.drives.root() / "no-such-dir" / "p.txt").c_str(), 1);
+    print_all(s);
+    const std::size_t failed = s.mark();
+    s.key(enter);
+    s.key('r');
+    s.key('r');
+    s.run();
+    ::unsetenv("MERIDALE_PRINTER");
+    const Screen& shown = s.at(failed);
+    EXPECT_EQ(shown.line(24),
+              "Unable to access name & addr file: Press <return> Printer: no such folder       ");
+    EXPECT_EQ(md::test::attribute_runs(shown, 24), "0-48:112 49-49:7 50-72:112 73-79:7");
+    EXPECT_EQ(md::test::attribute_runs(shown, 6), "0-40:7 41-46:112 47-79:7");
+}
+
 }  // namespace
 }  // namespace md::address

@@ -177,6 +177,8 @@ TEST(AutoReportScreen, PrinterFailures) {
         ::unsetenv("MERIDALE_PRINTER");
         EXPECT_EQ(s.at(message).line(24).substr(0, 48), messages[msg_open]);
         EXPECT_EQ(s.at(message).at(6, 41).attr, attr_reverse);
+        EXPECT_EQ(s.at(message).text(24, 50, 30), "Printer: no such folder       ");
+        EXPECT_EQ(s.at(message).at(24, 50).attr, attr_reverse);
     }
     {
         // The printer stops taking data: reported when it is closed.

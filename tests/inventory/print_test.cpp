@@ -288,6 +288,11 @@ TEST(InventoryPrint, PrinterThatCannotBeOpened) {
     const Screen& s = inv.last_screen();
     EXPECT_EQ(s.text(24, 0, 47), "Unable to open inventory file: Press <return>  ");
     EXPECT_EQ(s.at(6, 41).attr, attr_reverse);
+    // What failed stands beside the program's message.
+    EXPECT_EQ(s.text(24, 50, 30), "Printer: no such folder       ");
+    EXPECT_EQ(test::attribute_runs(s, 24), "0-46:112 47-49:7 50-72:112 73-79:7");
+    EXPECT_EQ(s.row(), 6);
+    EXPECT_EQ(s.col(), 41);
 }
 
 TEST(InventoryPrint, PrinterThatFailsToClose) {
