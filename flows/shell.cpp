@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/file_lock.h"
 #include "platform/files.h"
 #include "platform/settings.h"
 #include "storage/copy_target.h"
@@ -10,8 +11,23 @@
 
 namespace md {
 
+namespace {
+
+// Takes the lock of the program's set of files before they are first opened; false, after
+// the message, when another program holds it. A lock that cannot be had at all (a drive that
+// cannot be written) leaves the opening to report what it finds, as before.
+bool lock_files(Console& console, FileSetLock& lock, std::string_view locked_file) {
+    if (locked_file.empty() || lock.held()) return true;
+    if (lock.take(locked_file) != FileSetLock::Take::in_use) return true;
+    console.error_prompt(files_in_use_message);
+    return false;
+}
+
+}  // namespace
+
 void run_main_menu(Console& console, const ShellTables& tables, const ShellHooks& hooks,
                    std::uint16_t& selected) {
+    FileSetLock lock;  // from the first open to the end of the menu
     const MenuLoop menu{tables.menu, tables.hot_letters};
     const auto last = static_cast<int>(tables.menu.size() - 1);
     int chosen = selected > last ? 0 : selected;
@@ -30,7 +46,10 @@ void run_main_menu(Console& console, const ShellTables& tables, const ShellHooks
             if (hooks.close_files) hooks.close_files();
             return;
         }
-        if (hooks.open_files && !hooks.open_files()) return;
+        if (hooks.open_files) {
+            if (!lock_files(console, lock, hooks.locked_file)) return;
+            if (!hooks.open_files()) return;
+        }
         hooks.run_entry(chosen);
         // A sub-screen may move the highlight (to the entry that must be chosen first).
         chosen = selected > last ? 0 : selected;
