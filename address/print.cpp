@@ -92,6 +92,12 @@ struct Print {
         c.clear_to_eol();
         c.write(printing_text, attr_reverse);
         c.move(24, 19);
+        // The notice shows when the run starts, and then the record being printed, at the
+        // rate the console allows.
+        if (s.count == print_first)
+            c.present();
+        else
+            c.present_progress();
         if (s.count == print_first) {
             p.report.start_run(c.today());
             s.count = print_next;

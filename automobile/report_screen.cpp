@@ -55,6 +55,7 @@ struct ReportScreen {
 
     ReportRun run_report(LineSink& sink) {
         help_line(report_in_progress);
+        c.present();  // the notice shows while the report is written
         PositionalStore store(transaction_layout, p.transaction_handle);
         PageFrame frame = expense_report_frame(sink, p.active_vehicle);
         return write_expense_report(frame, store, p.period, p.active_vehicle, c.today());

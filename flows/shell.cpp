@@ -48,6 +48,9 @@ void run_main_menu(Console& console, const ShellTables& tables, const ShellHooks
         }
         if (hooks.open_files) {
             if (!lock_files(console, lock, hooks.locked_file)) return;
+            // Opening may take a while (a copy finished, records indexed again): the choice
+            // is shown first.
+            console.present();
             if (!hooks.open_files()) return;
         }
         hooks.run_entry(chosen);

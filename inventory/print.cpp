@@ -57,10 +57,15 @@ struct Print {
 
     // Prints the item in the record buffer. Its block is built from the form buffer (the
     // texts the form shows) straight into the printer's buffer; the form on the screen is
-    // brought up to date once the run ends, since nothing shows the screen before then.
+    // brought up to date only when the screen is shown: while the run goes on, at the rate
+    // the console allows, and once it ends.
     void print_item() {
         record_to_form(p.record, p.form_buffer);
         form_behind = true;
+        if (p.console.present_due()) {
+            show_printed_item();
+            p.console.present();
+        }
         p.report.print_record(p.state.count, p.console.today(), [&](ReportFrame& frame) {
             for (std::size_t i = 0; i < print_labels.size(); ++i) {
                 line.assign(print_labels[i]);

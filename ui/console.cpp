@@ -5,8 +5,13 @@
 
 namespace md {
 
-int Console::read_key() {
+void Console::present() {
     device_.present(screen_);
+    last_present_ = device_.now();
+}
+
+int Console::read_key() {
+    present();
     return device_.read_key();
 }
 

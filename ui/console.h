@@ -1,9 +1,20 @@
 // The console: the screen model and the device that shows it and reads keys. Programs draw
 // into the screen model only; the device presents it just before each key is read, so a
-// burst of drawing reaches the terminal as one update of the changed cells.
+// burst of drawing reaches the terminal as one update of the changed cells. Work that may
+// take longer than a moment (a print run, a compress, the recovery at open) presents the
+// screen when it starts and then at a bounded rate while it runs, so that its notice and
+// its progress are seen:
+//
+//   console.write_at(24, 0, "Printing in process ", attr_reverse);
+//   console.present();               // the notice shows at once
+//   for (each record) {
+//       ...                          // draw the record, print it
+//       console.present_progress();  // shows it when the last present is 40 ms old
+//   }
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <string_view>
 
@@ -49,6 +60,8 @@ class Device {
     virtual ~Device() = default;
     // Shows the screen model; called just before every key read.
     virtual void present(const Screen& screen) = 0;
+    // The time, for the rate of presents during long work; tests give a clock of their own.
+    virtual std::chrono::steady_clock::time_point now() { return std::chrono::steady_clock::now(); }
     // Waits for one key press and returns its code, 1-255.
     virtual int read_key() = 0;
     // Sounds the speaker: the pitch drives a 1193182 Hz timer with divisor 1331000 / pitch,
@@ -91,6 +104,18 @@ class Console {
         write(text);
     }
 
+    // Long work shows the screen now, where it starts.
+    void present();
+    // Long work shows the screen while it runs, when the last present is progress_interval
+    // old or more; otherwise nothing (a look at the clock).
+    void present_progress() {
+        if (present_due()) present();
+    }
+    // True when present_progress would present now; for work that brings the screen up to
+    // date only when it is about to be shown.
+    bool present_due() { return device_.now() - last_present_ >= progress_interval; }
+    static constexpr std::chrono::milliseconds progress_interval{40};
+
     int read_key();
     // A key has been typed and not read yet (the screen is not presented for this).
     bool key_pending() { return device_.key_pending(); }
@@ -110,6 +135,7 @@ class Console {
   private:
     Screen screen_;
     Device& device_;
+    std::chrono::steady_clock::time_point last_present_{};
 };
 
 // Today's date as eight characters and a NUL: month, "-", day, "-", two-digit year. The

@@ -2,6 +2,7 @@
 // time, the printer's 66-line pages byte for byte, and the printer's failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "automobile/report.h"
@@ -160,6 +161,12 @@ TEST(AutoReportScreen, PrintedPagesOf66Lines) {
         EXPECT_EQ(lines[i], "") << i;
     for (const auto& line : lines)
         EXPECT_TRUE(line.empty() || line.size() == 80) << line;
+    // The notice was shown while the pages were written.
+    const auto& presents = s.sc.device.presents();
+    EXPECT_TRUE(std::any_of(presents.begin(), presents.end(), [](const Screen& shown) {
+        return shown.text(24, 0, 26) == "Expense Report in progress" &&
+               shown.at(24, 0).attr == attr_reverse;
+    }));
 }
 
 TEST(AutoReportScreen, PrinterFailures) {

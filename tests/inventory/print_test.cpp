@@ -171,6 +171,33 @@ TEST(InventoryPrint, OneItemPrintsThisExactPage) {
     EXPECT_EQ(s.text(4, 22, 37), "  I N F O R M A T I O N   P R I N T  ");
 }
 
+// While ALL prints, the form shows the item being printed at the rate the console allows:
+// with a clock that moves 50 ms at every look, every item appears in turn; with a clock that
+// stands still, none does. The screen the run ends on is the same either way.
+TEST(InventoryPrint, TheFormFollowsTheItemsAsTheyArePrinted) {
+    std::vector<Screen> ends;
+    for (const auto tick : {std::chrono::milliseconds(50), std::chrono::milliseconds(0)}) {
+        Inventory inv({plain_item(3), plain_item(5), plain_item(8)});
+        inv.sc.device.set_tick(tick);
+        inv.print("ALL");
+        std::vector<std::string> shown;
+        for (const Screen& screen : inv.sc.device.presents())
+            if (const std::string item = screen.text(9, 18, 1);
+                item != " " && item != "A" && (shown.empty() || shown.back() != item))
+                shown.push_back(item);
+        if (tick.count() > 0)
+            EXPECT_EQ(shown, (std::vector<std::string>{"3", "5", "8"}));
+        else
+            EXPECT_TRUE(shown.empty());
+        EXPECT_EQ(inv.printed_items(), (std::vector<std::string>{"3     ", "5     ", "8     "}));
+        ends.push_back(inv.sc.screen());
+    }
+    EXPECT_EQ(test::render(ends[0]), test::render(ends[1]));
+    EXPECT_EQ(ends[0].text(9, 18, 1), "8");
+    EXPECT_EQ(ends[0].row(), ends[1].row());
+    EXPECT_EQ(ends[0].col(), ends[1].col());
+}
+
 TEST(InventoryPrint, AllPrintsLiveItemsInOrderOnNumberedPages) {
     struct Case {
         int live;
