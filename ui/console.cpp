@@ -10,9 +10,20 @@ void Console::present() {
     last_present_ = device_.now();
 }
 
-int Console::read_key() {
+int Console::read_field_key() {
     present();
     return device_.read_key();
+}
+
+int Console::read_key() {
+    present();
+    for (;;) {
+        const int k = device_.read_key();
+        if (k != key::paste) return k;
+        // Pasted text where no field is edited: letters would run as commands.
+        device_.take_paste();
+        beep();
+    }
 }
 
 bool Console::esc_typed() {

@@ -16,6 +16,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "ui/screen.h"
@@ -46,6 +47,10 @@ inline constexpr int ctrl_left = 209;
 inline constexpr int f1 = 210;
 inline constexpr int f10 = 219;
 inline constexpr int other = 255;
+// Not a key: text was pasted (a terminal's bracketed paste). Its text comes from
+// take_paste. Console::read_key drops a paste with a beep; only the field editor, through
+// read_field_key, takes it.
+inline constexpr int paste = 256;
 }  // namespace key
 
 struct Date {
@@ -62,8 +67,11 @@ class Device {
     virtual void present(const Screen& screen) = 0;
     // The time, for the rate of presents during long work; tests give a clock of their own.
     virtual std::chrono::steady_clock::time_point now() { return std::chrono::steady_clock::now(); }
-    // Waits for one key press and returns its code, 1-255.
+    // Waits for one key press and returns its code, 1-255, or key::paste.
     virtual int read_key() = 0;
+    // The text of the paste that read_key has just returned as key::paste: printable
+    // characters only (see KeyDecoder). Empty when there is none.
+    virtual std::string take_paste() { return {}; }
     // Sounds the speaker: the pitch drives a 1193182 Hz timer with divisor 1331000 / pitch,
     // the duration is in units of about 10 ms.
     virtual void tone(int pitch, int duration) = 0;
@@ -116,7 +124,12 @@ class Console {
     bool present_due() { return device_.now() - last_present_ >= progress_interval; }
     static constexpr std::chrono::milliseconds progress_interval{40};
 
+    // The next key, 1-255. Text pasted meanwhile is no key: it is dropped with a beep.
     int read_key();
+    // The next key or key::paste, for the field editor, which types a paste's text into its
+    // field (take_paste gives it).
+    int read_field_key();
+    std::string take_paste() { return device_.take_paste(); }
     // A key has been typed and not read yet (the screen is not presented for this).
     bool key_pending() { return device_.key_pending(); }
     // Reads and drops every key typed meanwhile; true when one of them was Esc.

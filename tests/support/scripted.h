@@ -64,6 +64,12 @@ class ScriptedDevice : public Device {
         }
         return keys_[next_] == key_typed;
     }
+    std::string take_paste() override {
+        if (pastes_.empty()) return {};
+        std::string text = std::move(pastes_.front());
+        pastes_.erase(pastes_.begin());
+        return text;
+    }
     void tone(int pitch, int duration) override { tones_.emplace_back(pitch, duration); }
     Date today() override { return date_; }
 
@@ -75,6 +81,11 @@ class ScriptedDevice : public Device {
     void type(std::string_view text) {
         for (char c : text)
             keys_.push_back(static_cast<unsigned char>(c));
+    }
+    // Appends a paste of the text, as the terminal's decoder delivers one.
+    void paste(std::string_view text) {
+        keys_.push_back(key::paste);
+        pastes_.emplace_back(text);
     }
     void set_date(Date date) { date_ = date; }
 
@@ -97,6 +108,7 @@ class ScriptedDevice : public Device {
     std::size_t next_ = 0;
     std::vector<Screen> snapshots_;
     std::vector<Screen> presents_;
+    std::vector<std::string> pastes_;  // the texts of the pastes not yet taken
     bool presented_ = false;
     std::chrono::steady_clock::time_point clock_{};
     std::chrono::milliseconds tick_{0};

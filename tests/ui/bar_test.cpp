@@ -94,6 +94,20 @@ TEST(Bar, KeysWithoutMeaningBeepAndChangeNothing) {
     EXPECT_EQ(b.sc.screen().text(6, 26, 6), "      ");
 }
 
+// Pasted text where no field is edited is dropped with one beep: its letters are no
+// commands.
+TEST(Bar, APasteIsDroppedWithABeep) {
+    BarRun b;
+    draw_bar(b.sc.console, update_bar);
+    b.selection = 0;
+    b.sc.device.paste("delete all");
+    b.sc.device.add({key::right, key::enter});
+    run_bar(b.sc.console, update_bar, b.selection);
+    EXPECT_EQ(b.selection, 1);
+    EXPECT_EQ(b.sc.device.beeps(), 1);
+    EXPECT_EQ(b.sc.device.keys_left(), 0u);
+}
+
 TEST(Bar, MainBarKeepsAShortMessageSubBarClearsIt) {
     BarRun main_run;
     main_run.sc.console.short_message("Duplicate item number-reenter");
