@@ -1,9 +1,19 @@
 #include "ui/console.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
 
 namespace md {
+
+std::chrono::steady_clock::time_point Device::now() {
+    timespec ts{};
+    if (::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts) != 0) return std::chrono::steady_clock::now();
+    return std::chrono::steady_clock::time_point(
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec)));
+}
 
 void Console::present() {
     device_.present(screen_);

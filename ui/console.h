@@ -66,7 +66,9 @@ class Device {
     // Shows the screen model; called just before every key read.
     virtual void present(const Screen& screen) = 0;
     // The time, for the rate of presents during long work; tests give a clock of their own.
-    virtual std::chrono::steady_clock::time_point now() { return std::chrono::steady_clock::now(); }
+    // The default is the monotonic clock at its coarse resolution (a few milliseconds),
+    // which costs a few nanoseconds a look, so a print run may look at it for every record.
+    virtual std::chrono::steady_clock::time_point now();
     // Waits for one key press and returns its code, 1-255, or key::paste.
     virtual int read_key() = 0;
     // The text of the paste that read_key has just returned as key::paste: printable
