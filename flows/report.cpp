@@ -7,17 +7,8 @@
 
 namespace md {
 
-void show_printer_failure(Console& console) {
-    if (const std::string_view why = printer_failure(); !why.empty()) console.short_message(why);
-}
-
-void printer_open_failed(Console& console, const Bar& bar, int selection,
-                         std::string_view message) {
-    bar_error_no_wait(console, bar, selection, message);
-    show_printer_failure(console);
-    console.move(bar.row, bar.entries[static_cast<std::size_t>(selection)].column);
-    console.beep();
-    console.read_key();
+std::string_view printer_open_note() {
+    return printer_failure();
 }
 
 namespace {

@@ -28,7 +28,6 @@
 
 #include "platform/files.h"
 #include "storage/result.h"
-#include "ui/bar.h"
 #include "ui/console.h"
 #include "ui/tables.h"
 
@@ -37,18 +36,15 @@ namespace md {
 inline constexpr int page_lines = 66;
 inline constexpr int header_lines = 6;
 
-// Values of the print mode (the state record's count field on print screens).
+// Values of the print mode (the state record's print_mode on print screens).
 inline constexpr std::uint16_t print_first = 1;
 inline constexpr std::uint16_t print_next = 0;
 inline constexpr std::uint16_t print_finish = 9;
 
-// What made the printer fail to open, at (24,50) in reverse beside the program's message on
-// row 24 ("Printer: no such folder"); nothing when no reason is known. Every print screen
-// shows a printer that cannot be opened through printer_open_failed, which calls it.
-void show_printer_failure(Console& console);
-// The printer could not be opened: the program's message against the bar as bar_error shows
-// it, what failed beside it, then the beep and a key.
-void printer_open_failed(Console& console, const Bar& bar, int selection, std::string_view message);
+// What made the last printer open fail, in at most 30 characters ("Printer: no such
+// folder"), for the note beside the program's message (bar_error); empty when no reason is
+// known. The program's message stays as it is, though it names the program's file.
+std::string_view printer_open_note();
 
 // Where the lines of a report go.
 class LineSink {
@@ -271,6 +267,10 @@ class ReportFrame {
 
     void line(std::string_view bytes) { frame_.line(bytes); }
     void empty_line() { frame_.empty_line(); }
+
+    // The printer and the page frame, for a print screen that drives them itself.
+    PrinterSink& printer() { return printer_; }
+    PageFrame& frame() { return frame_; }
 
     int lines() const { return frame_.lines(); }
     int records() const { return frame_.blocks(); }

@@ -63,10 +63,22 @@ void bar_error_no_wait(Console& console, const Bar& bar, int selection, std::str
     console.move(bar.row, e.column);
 }
 
-void bar_error(Console& console, const Bar& bar, int selection, std::string_view message) {
+void bar_error(Console& console, const Bar& bar, int selection, std::string_view message,
+               std::string_view note) {
     bar_error_no_wait(console, bar, selection, message);
+    if (!note.empty()) {
+        console.short_message(note);
+        console.move(bar.row, bar.entries[static_cast<std::size_t>(selection)].column);
+    }
     console.beep();
     console.read_key();
+}
+
+void bar_failure(Console& console, const Bar& bar, std::uint16_t& selection, int return_entry,
+                 std::string_view message, std::string_view note) {
+    unhighlight_entry(console, bar, selection);
+    selection = static_cast<std::uint16_t>(return_entry);
+    bar_error(console, bar, return_entry, message, note);
 }
 
 int run_bar(Console& console, const Bar& bar, std::uint16_t& selection,

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "inventory/print.h"
-#include "inventory/program.h"
 #include "inventory/record.h"
+#include "inventory/state.h"
+#include "inventory/tables.h"
 #include "platform/files.h"
 #include "tests/support/scripted.h"
 
@@ -173,7 +173,8 @@ TEST(InventoryPrint, OneItemPrintsThisExactPage) {
 
 // While ALL prints, the form shows the item being printed at the rate the console allows:
 // with a clock that moves 50 ms at every look, every item appears in turn; with a clock that
-// stands still, none does. The screen the run ends on is the same either way.
+// stands still, only the first, when the run starts. The screen the run ends on is the same
+// either way.
 TEST(InventoryPrint, TheFormFollowsTheItemsAsTheyArePrinted) {
     std::vector<Screen> ends;
     for (const auto tick : {std::chrono::milliseconds(50), std::chrono::milliseconds(0)}) {
@@ -188,7 +189,7 @@ TEST(InventoryPrint, TheFormFollowsTheItemsAsTheyArePrinted) {
         if (tick.count() > 0)
             EXPECT_EQ(shown, (std::vector<std::string>{"3", "5", "8"}));
         else
-            EXPECT_TRUE(shown.empty());
+            EXPECT_EQ(shown, (std::vector<std::string>{"3"}));
         EXPECT_EQ(inv.printed_items(), (std::vector<std::string>{"3     ", "5     ", "8     "}));
         ends.push_back(inv.sc.screen());
     }
