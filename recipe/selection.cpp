@@ -167,29 +167,30 @@ struct Selection {
         t.draw_review_title(c);
         form.draw_screen();
         draw_bar(c, bar);
-        const std::size_t size = layout().record_size;
+        if (!searching.empty()) c.write_at(24, 0, searching, attr_blink);
         Offered result = Offered::none;
-        for (std::int64_t at = 0;; at += static_cast<std::int64_t>(size)) {
-            if (!searching.empty()) c.write_at(24, 0, searching, attr_blink);
-            const std::int64_t got =
-                at > INT32_MAX ? -1
-                               : file_read_at(s.record_handle, static_cast<std::int32_t>(at),
-                                              form.record().data(), size, 1);
-            if (got < 0) {
-                c.error_prompt(t.messages[msg_access]);
-                return Offered::failed;
-            }
-            if (got == 0) return result;
-            if (!match(form.record())) continue;
+        const Result scan = scan_records(s, form.record(), [&](std::int32_t at) {
+            if (!match(form.record())) return true;
             result = Offered::some;
             form.show_recipe();
             s.selection = select_entry;
-            const int k = run_bar_or_leave(c, bar, s.selection, leave_on_esc,
-                                           [&](int key) { return paging && form.page_key(key); });
-            if (k == key::esc) return Offered::stopped;
-            if (s.selection == select_entry) list.add(static_cast<std::int32_t>(at));
+            const int k = run_bar_or_leave(c, bar, s.selection, leave_on_esc, [&](int key) {
+                return paging && form.page_key(key);
+            });
+            if (k == key::esc) {
+                result = Offered::stopped;
+                return false;
+            }
+            if (s.selection == select_entry) list.add(at);
             unhighlight_entry(c, bar, s.selection);
+            if (!searching.empty()) c.write_at(24, 0, searching, attr_blink);
+            return true;
+        });
+        if (scan.failed()) {
+            c.error_prompt(t.messages[static_cast<std::size_t>(scan.message())]);
+            return Offered::failed;
         }
+        return result;
     }
 
     void by_list(int which) {
@@ -424,6 +425,18 @@ bool match_ingredients(ConstRecordBytes record, const RecipeLayout& layout,
     for (const std::string& term : terms)
         if (!found(term)) return false;
     return true;
+}
+
+Result scan_records(StateRecord& state, RecordBytes record,
+                    const std::function<bool(std::int32_t position)>& each) {
+    for (std::int64_t at = 0;; at += static_cast<std::int64_t>(record.size())) {
+        if (at > INT32_MAX) return msg_access;
+        const std::int64_t got = file_read_at(state.record_handle, static_cast<std::int32_t>(at),
+                                              record.data(), record.size(), 1);
+        if (got < 0) return msg_access;
+        if (got == 0) return {};
+        if (!each(static_cast<std::int32_t>(at))) return {};
+    }
 }
 
 void lower_ingredients(RecordBytes record, const RecipeLayout& layout) {

@@ -112,6 +112,12 @@ std::vector<std::string> search_terms(const RecipeLayout& layout, const FormBuff
 bool match_ingredients(ConstRecordBytes record, const RecipeLayout& layout,
                        std::span<const std::string> terms);
 
+// Reads the record file from its start, record by record into record, and calls each with
+// the record's position until it returns false or the file ends; a read that fails ends it as
+// the end does. A position that cannot be reached is a failure (msg_access).
+Result scan_records(StateRecord& state, RecordBytes record,
+                    const std::function<bool(std::int32_t position)>& each);
+
 // Folds A-Z to lower case in every ingredient field of the record.
 void lower_ingredients(RecordBytes record, const RecipeLayout& layout);
 
