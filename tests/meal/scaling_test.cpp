@@ -38,16 +38,16 @@ TEST(ScaleRecipe, EveryEdgeCaseAsPrinted) {
         // cups to teaspoons and back to the handiest measure
         {"4", "2", "1 1/2", "cup", "3/4   ", "CUP    "},
         {"4", "8", "2", "tbl", "1/4   ", "CUP    "},
-        {"2", "3", "1", "tsp", "1  1/2", "tsp    "},  // below 3 teaspoons: as typed
+        {"2", "3", "1", "tsp", "1  1/2", "tsp    "},    // below 3 teaspoons: as typed
         {"4", "6", "1/4", "cup", "6     ", "TBL    "},  // 0.375 cup is not offered
         {"1", "3", "2", "tbl", "6     ", "TBL    "},
         {"3", "1", "1", "tsp", "1/3   ", "tsp    "},
-        {"1", "1 ", "1", "tsp", "1     ", "tsp    "},  // ratio 1
-        {"1", "4", "13", "tsp", "52    ", "tsp    "},  // 1.083 cups, 52/3 not whole
+        {"1", "1 ", "1", "tsp", "1     ", "tsp    "},   // ratio 1
+        {"1", "4", "13", "tsp", "52    ", "tsp    "},   // 1.083 cups, 52/3 not whole
         {"1", "1 ", "50", "tsp", "50    ", "tsp    "},  // 1.04 cups, 50/3 not whole
         {"1", "1 ", "51", "tsp", "17    ", "TBL    "},  // 51/3 = 17
         {"1", "1 ", "30", "tsp", "10    ", "TBL    "},  // 0.625 cup is not offered
-        {"4", "8", "1", "cups", "2     ", "CUPs   "},  // only three characters replaced
+        {"4", "8", "1", "cups", "2     ", "CUPs   "},   // only three characters replaced
         {"4", "8", "1", "tbls", "2     ", "TBLs   "},
         {"4", "1", "1/8", "cups", "1  1/2", "TSPs   "},
         {"4", "8", "1", "Cup", "2     ", "CUP    "},  // upper-cased to compare
@@ -79,10 +79,10 @@ TEST(ScaleRecipe, EveryEdgeCaseAsPrinted) {
     };
     for (const Case& c : cases) {
         const auto [q, m] = scaled(c);
-        EXPECT_EQ(q, c.scaled_quantity) << c.serves << " -> " << c.served << ": " << c.quantity
-                                        << " " << c.measure;
-        EXPECT_EQ(m, c.scaled_measure) << c.serves << " -> " << c.served << ": " << c.quantity
-                                       << " " << c.measure;
+        EXPECT_EQ(q, c.scaled_quantity)
+            << c.serves << " -> " << c.served << ": " << c.quantity << " " << c.measure;
+        EXPECT_EQ(m, c.scaled_measure)
+            << c.serves << " -> " << c.served << ": " << c.quantity << " " << c.measure;
     }
 }
 
