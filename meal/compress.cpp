@@ -43,10 +43,7 @@ void compress_screen(Program& program) {
     hooks.draw_title = [](Console& c) { draw_title_screen(c, compress_title_screen); };
     // The old record file, then the old index; both are given up either way.
     hooks.close_files = [&program] {
-        StateRecord& s = program.state;
-        const bool closed =
-            close_after_compress(program.console, compress_tables, s, s.record_handle);
-        return close_after_compress(program.console, compress_tables, s, s.index_handle) && closed;
+        return close_data_files_after_compress(program.console, compress_tables, program.state);
     };
     run_compress(program.console, program.state, store, compress_tables, hooks);
 }

@@ -1,5 +1,5 @@
 // The recipe form plugged into the framework's screens: the update flow's view of it, and
-// the review of recipes by name or ALL, paging the window with PgUp and PgDn.
+// the review screen's.
 #pragma once
 
 #include <functional>
@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "flows/review_screen.h"
 #include "flows/update_flow.h"
 #include "recipe/form.h"
 #include "storage/indexed_store.h"
@@ -25,18 +26,28 @@ std::optional<std::string> name_key(const FormBuffer& buffer);
 // draws the program's title box.
 UpdateForm update_form(RecipeForm& form, std::function<void()> draw_title);
 
-struct ReviewTables {
-    std::function<void(Console&)> draw_title;
-    Bar bar;                         // blank, VIEW, RETURN, blank
-    std::string_view prompt;         // at (24,0): asks for a name or ALL
-    std::string_view not_found;      // at (24,50)
-    std::string_view continue_text;  // at (24,0) under each recipe shown
-    MessageTable messages;
-};
+// The review screen's view of the form: the empty recipe screen under the bar, the name
+// field's prompt, each recipe shown with show_recipe and looked at until Enter (next) or Esc
+// (the review ends), PgUp and PgDn paging the window meanwhile. draw_title draws the
+// program's title box.
+class RecipeReview final : public RecordScreenOps {
+  public:
+    RecipeReview(RecipeForm& form, IndexedStore& store, std::function<void(Console&)> draw_title)
+        : form_(form), store_(store), draw_title_(std::move(draw_title)) {}
 
-// VIEW asks for a name (or ALL) and shows the recipe (or every live recipe in name order),
-// each until Enter; Esc under a recipe ends the review. RETURN leaves it.
-void review_recipes(Console& console, StateRecord& state, IndexedStore& store, RecipeForm& form,
-                    const ReviewTables& tables);
+    void draw_title(Console& console) override { draw_title_(console); }
+    void draw_form(Console& console, const Bar& bar) override;
+    Result measure() override { return store_.index().measure_index(); }
+    RecordStore& store() override { return store_; }
+    RecordBytes record() override { return form_.record(); }
+    ViewForm view_form() override;
+    void show_record(Console& console) override;
+    bool look(Console& console) override;
+
+  private:
+    RecipeForm& form_;
+    IndexedStore& store_;
+    std::function<void(Console&)> draw_title_;
+};
 
 }  // namespace md::recipe

@@ -142,7 +142,7 @@ void BM_LookupByName(benchmark::State& st) {
     state.index_handle = file_open("b:rcp00.idx", "r");
     RecordIndex index(meal::index_layout, state);
     IndexedStore store(index, {"b:rcp00.dat", "b:rcp00.idx", "b:rcp00.tmp"}, 50);
-    index.measure_index();
+    if (index.measure_index().failed()) st.SkipWithError("index not measured");
     int entries = 0;
     set_file_fault_hook([&](FileOp op, std::string_view name) {
         if (op == FileOp::read && name.find("idx") != std::string_view::npos) ++entries;
@@ -155,8 +155,8 @@ void BM_LookupByName(benchmark::State& st) {
     // One pass first, as a user's first lookups after opening the index would make.
     for (int i = 0; i < 100; ++i) {
         IndexEntry e;
-        (void)index.search_index(
-            reinterpret_cast<const std::uint8_t*>(recipe_name(pick(rng)).data()), e);
+        static_cast<void>(index.search_index(
+            reinterpret_cast<const std::uint8_t*>(recipe_name(pick(rng)).data()), e));
     }
     const long before = read_syscalls();
     for (auto _ : st) {
@@ -165,8 +165,7 @@ void BM_LookupByName(benchmark::State& st) {
         const std::string name = recipe_name(i);
         entries = 0;
         IndexEntry e;
-        if (index.search_index(reinterpret_cast<const std::uint8_t*>(name.data()), e) !=
-            Lookup::found)
+        if (!index.search_index(reinterpret_cast<const std::uint8_t*>(name.data()), e).found())
             st.SkipWithError("wrong lookup result");
         most = std::max(most, entries);
         ++lookups;
@@ -198,7 +197,7 @@ void merge(benchmark::State& st, std::size_t n) {
         StateRecord state;
         state.index_handle = file_open("b:rcp00.idx", "a");
         RecordIndex index(meal::index_layout, state);
-        index.allocate_buffer(50);
+        if (index.allocate_buffer(50).failed()) st.SkipWithError("no buffer");
         for (std::size_t i = 0; i < 50; ++i) {
             std::string name = recipe_name(i * n / 50);
             name[6] = '!';  // between the stored names
@@ -208,11 +207,11 @@ void merge(benchmark::State& st, std::size_t n) {
         st.ResumeTiming();
         const std::size_t before = heap_now;
         heap_peak = heap_now;
-        if (index.merge_index({"b:rcp00.dat", "b:rcp00.idx", "b:rcp00.tmp"}))
+        if (index.merge_index({"b:rcp00.dat", "b:rcp00.idx", "b:rcp00.tmp"}).failed())
             st.SkipWithError("merge failed");
         peak = std::max(peak, heap_peak - before);
         st.PauseTiming();
-        index.release_buffer();
+        static_cast<void>(index.release_buffer());
         st.ResumeTiming();
     }
     st.counters["peak_heap_bytes"] = static_cast<double>(peak);

@@ -115,12 +115,14 @@ TEST(MealEndToEnd, ReviewPagesTheWindowAndEscReturnsToTheMenu) {
     p.send("v");
     ASSERT_TRUE(p.wait_for_text(3, 22, " I N F O R M A T I O N   R E V I E W ", patience))
         << p.render();
+    ASSERT_TRUE(p.wait_quiet());
     EXPECT_EQ(p.text(9, 0, 1), "╠");
     EXPECT_EQ(p.text(9, 40, 1), "╦");
     p.send("v");
     p.send("ALL");
     p.send(keys::enter);
     ASSERT_TRUE(p.wait_for_text(24, 0, "Press <return> to continue", patience)) << p.render();
+    ASSERT_TRUE(p.wait_quiet());
     EXPECT_EQ(p.text(8, 3, 6), "Trifle");
     p.send(keys::pgdn);
     ASSERT_TRUE(p.wait_for_text(12, 25, "custard", patience)) << p.render();
