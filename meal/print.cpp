@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "flows/print_screen.h"
 #include "meal/report_tables.h"
 #include "meal/scaling.h"
 #include "meal/state.h"
@@ -232,25 +233,18 @@ struct PrintMenu {
         }
     }
 
-    // Opens the printer, showing the open message when it cannot be had.
-    bool open_printer() {
-        if (p.printer.open()) return true;
-        fail(msg_open);
-        return false;
-    }
-    void close_printer() {
-        if (p.printer.close() == -1) fail(msg_close);
+    // A report on the printer, each failure shown on the print bar.
+    Shown on_printer(const std::function<Result(LineSink&)>& write) {
+        return print_on_printer(p.printer, write, [this](Message m) { fail(m); });
     }
 
     void print_index() {
         c.move(24, 0);
         c.clear_to_eol();
         c.write(index_in_progress, attr_reverse);
-        if (!open_printer()) return;
-        const Result r =
-            recipe::print_name_index(s, index_layout, p.printer, recipe_index_report, c.today());
-        close_printer();
-        if (r.failed()) fail(r.message());
+        on_printer([this](LineSink& sink) {
+            return recipe::print_name_index(s, index_layout, sink, recipe_index_report, c.today());
+        });
     }
 
     void offer_shopping_list() {
@@ -265,33 +259,31 @@ struct PrintMenu {
             if (k == 'N' || k == 'n') return;
             if (k == 'Y' || k == 'y') break;
         }
-        if (!open_printer()) return;
-        p.shopping.sort();
-        c.move(12, 17);
-        c.clear_to_eol();
-        c.write(shopping_in_progress, attr_reverse);
-        const Result r =
-            print_shopping_list(p.printer, c.today(), p.shopping,
-                                [this](std::int32_t position, std::span<std::uint8_t> record) {
-                                    return read_record(position, record);
-                                });
-        close_printer();
-        if (r.failed()) fail(r.message());
+        on_printer([this](LineSink& sink) {
+            p.shopping.sort();
+            c.move(12, 17);
+            c.clear_to_eol();
+            c.write(shopping_in_progress, attr_reverse);
+            return print_shopping_list(
+                sink, c.today(), p.shopping,
+                [this](std::int32_t position, std::span<std::uint8_t> record) {
+                    return read_record(position, record);
+                });
+        });
     }
 
     void print_schedule() {
         p.shopping.clear();
-        if (!open_printer()) return;
-        sort_by_date(schedule.entries());
-        ScheduledRecipes listed(schedule, p.shopping);
-        const Result r = recipe::print_recipe_list(c, s, p.printer, meal_schedule_report, layout,
-                                                   listed, p.record);
-        close_printer();
-        if (r.failed()) {
-            fail(r.message());
-            return;
-        }
-        offer_shopping_list();
+        Result printed = msg_open;
+        on_printer([this, &printed](LineSink& sink) {
+            sort_by_date(schedule.entries());
+            ScheduledRecipes listed(schedule, p.shopping);
+            printed = recipe::print_recipe_list(c, s, sink, meal_schedule_report, layout, listed,
+                                                p.record);
+            return printed;
+        });
+        // The shopping list follows a meal schedule that was printed to its end.
+        if (printed.succeeded()) offer_shopping_list();
     }
 
     // With an empty schedule the bar is used once.

@@ -152,22 +152,22 @@ Result print_name_index(StateRecord& state, const IndexLayout& index, LineSink& 
         });
         names = 0;
     };
-    Result result;
-    if (!idx.start_scan()) {
-        result = msg_access;
-    } else {
-        IndexEntry entry;
-        while (idx.next_live(entry)) {
-            if (names == 0) line.clear();
-            line.append(3, ' ');
-            line.append(reinterpret_cast<const char*>(entry.key()), name_size);
-            if (++names == 2) print_line();
+    Result result = idx.start_scan();
+    IndexEntry entry;
+    while (result.succeeded()) {
+        const Result next = idx.next_live(entry);
+        if (!next.found()) {
+            if (next.failed()) result = next;
+            break;
         }
-        if (names == 1) {
-            line.append(3 + name_size, ' ');
-            print_line();
-        }
-        if (idx.scan_cut_short()) result = msg_access;
+        if (names == 0) line.clear();
+        line.append(3, ' ');
+        line.append(reinterpret_cast<const char*>(entry.key()), name_size);
+        if (++names == 2) print_line();
+    }
+    if (names == 1) {
+        line.append(3 + name_size, ' ');
+        print_line();
     }
     frame.finish();
     return result;

@@ -174,9 +174,8 @@ struct Selection {
             result = Offered::some;
             form.show_recipe();
             s.selection = select_entry;
-            const int k = run_bar_or_leave(c, bar, s.selection, leave_on_esc, [&](int key) {
-                return paging && form.page_key(key);
-            });
+            const int k = run_bar_or_leave(c, bar, s.selection, leave_on_esc,
+                                           [&](int key) { return paging && form.page_key(key); });
             if (k == key::esc) {
                 result = Offered::stopped;
                 return false;
@@ -360,10 +359,13 @@ Result build_value_lists(StateRecord& state, const RecipeLayout& layout,
     const IndexLayout il = name_index_layout(layout.record_size);
     RecordIndex index(il, state);
     std::vector<std::uint8_t> record(layout.record_size);
-    if (!index.start_scan()) return msg_access;
+    if (Result r = index.start_scan(); r.failed()) return r;
     IndexEntry entry;
-    while (index.next_live(entry)) {
-        if (!index.fetch_record(entry, record.data())) return msg_access;
+    for (;;) {
+        const Result next = index.next_live(entry);
+        if (next.failed()) return next;
+        if (next.not_found()) break;
+        if (index.fetch_record(entry, record.data()).failed()) return msg_access;
         for (std::size_t i = 0; i < lists.size(); ++i) {
             const std::string_view value = get_text(record, lists[i].field);
             auto& values = out.values[i];
@@ -372,7 +374,6 @@ Result build_value_lists(StateRecord& state, const RecipeLayout& layout,
             values.emplace_back(value);
         }
     }
-    if (index.scan_cut_short()) return msg_access;
     for (auto& values : out.values)
         std::sort(values.begin(), values.end(), [](const std::string& a, const std::string& b) {
             return std::lexicographical_compare(
