@@ -200,7 +200,10 @@ struct Selection {
             run_bar(c, v.bar, s.selection);
             if (s.selection != select_entry) return;
             if (!lists.built) {
-                if (build_value_lists(s, layout(), t.lists, lists).failed()) {
+                std::vector<TextField> fields;
+                for (const ValueListTables& list : t.lists)
+                    fields.push_back(list.field);
+                if (build_value_lists(s, layout(), fields, lists).failed()) {
                     fail_on_bar(v.bar, msg_access);
                     return;
                 }
@@ -354,8 +357,8 @@ struct Selection {
 }  // namespace
 
 Result build_value_lists(StateRecord& state, const RecipeLayout& layout,
-                         std::span<const ValueListTables> lists, ValueLists& out) {
-    out.values.assign(lists.size(), {});
+                         std::span<const TextField> fields, ValueLists& out) {
+    out.values.assign(fields.size(), {});
     const IndexLayout il = name_index_layout(layout.record_size);
     RecordIndex index(il, state);
     std::vector<std::uint8_t> record(layout.record_size);
@@ -366,8 +369,8 @@ Result build_value_lists(StateRecord& state, const RecipeLayout& layout,
         if (next.failed()) return next;
         if (next.not_found()) break;
         if (index.fetch_record(entry, record.data()).failed()) return msg_access;
-        for (std::size_t i = 0; i < lists.size(); ++i) {
-            const std::string_view value = get_text(record, lists[i].field);
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            const std::string_view value = get_text(record, fields[i]);
             auto& values = out.values[i];
             if (blank(value) || values.size() >= list_capacity) continue;
             if (std::find(values.begin(), values.end(), value) != values.end()) continue;

@@ -49,8 +49,7 @@ struct Place : TempRoot {
             << meal_record("Bread", "2", "3", "cup", "Flour")
             << meal_record("Chili", "6", "2", "lb", "beef");
         std::ofstream(b / "rcp00.idx", std::ios::binary)
-            << meal_entry("Apple pie", 0) << meal_entry("Bread", 1800)
-            << meal_entry("Chili", 3600);
+            << meal_entry("Apple pie", 0) << meal_entry("Bread", 1800) << meal_entry("Chili", 3600);
     }
 };
 
@@ -94,7 +93,8 @@ TEST(MealPrintEndToEnd, ThreeRecipesSelectedDatedPrintedAndShopped) {
     EXPECT_EQ(p.text(9, 63, 3), "8  ");
 
     p.send("s");
-    ASSERT_TRUE(p.wait_for_text(12, 17, "Do you wish to produce the Shopping List (Y/N) :", patience))
+    ASSERT_TRUE(
+        p.wait_for_text(12, 17, "Do you wish to produce the Shopping List (Y/N) :", patience))
         << p.render();
     p.send("y");
     ASSERT_TRUE(p.wait_for_text(9, 10, "Bread", patience)) << p.render();
