@@ -230,6 +230,25 @@ TEST(MealPrintMenu, APrinterThatCannotBeOpenedShowsTheOpenMessageAndPrintsNothin
     EXPECT_FALSE(std::filesystem::exists(s.drives.root() / "no-such-dir"));
 }
 
+TEST(MealPrintMenu, ARecordThatCannotBeReadForThePageEndsThePrintMenu) {
+    Printing s;
+    s.three_recipes();
+    // Chili's entry points past the end of the record file.
+    s.put("rcp00.idx", entry("Apple pie", true, 0) + entry("Bread", true, 1800) +
+                           entry("Chili", true, 9000));
+    s.select_all();
+    s.key('p');
+    const std::size_t failed = s.mark();
+    s.key(enter);
+    const std::size_t main_menu = s.mark();
+    s.key('r');
+    s.run();
+    EXPECT_EQ(s.at(failed).text(24, 0, 44), "Unable to access recipe file: Press <return>");
+    EXPECT_EQ(md::test::attribute_runs(s.at(failed), 5), "0-51:7 52-57:112 58-79:7");
+    EXPECT_EQ(s.at(main_menu).text(7, 27, 25), "UPDATE RECIPE INFORMATION");
+    EXPECT_TRUE(s.printed().empty());
+}
+
 TEST(ScheduleChecks, DatesAndNumbersServed) {
     struct Case {
         std::string_view typed;
