@@ -141,8 +141,28 @@ void BM_ReadRecordFileOnce(benchmark::State& st) {
 }
 BENCHMARK(BM_ReadRecordFileOnce)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
-// The ingredient search: every record read, its ingredients folded to lower case and matched
-// against two terms.
+// The same file read record by record through the file layer, as the searches read it.
+void BM_ScanRecords(benchmark::State& st) {
+    const Recipes& r = recipes(static_cast<std::size_t>(st.range(0)));
+    OpenFiles files(r);
+    meal::Record record{};
+    std::size_t seen = 0;
+    for (auto _ : st) {
+        seen = 0;
+        if (recipe::scan_records(files.state, record, [&](std::int32_t) {
+                ++seen;
+                return true;
+            }).failed())
+            st.SkipWithError("the record file could not be read");
+    }
+    if (seen != r.n) st.SkipWithError("wrong number of records");
+    st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations()) *
+                         static_cast<std::int64_t>(r.n * 1800));
+}
+BENCHMARK(BM_ScanRecords)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+// The ingredient search: every record read and its ingredients matched against two terms in
+// any case; a match is folded to lower case, as it is shown.
 void BM_IngredientSearch(benchmark::State& st) {
     const Recipes& r = recipes(static_cast<std::size_t>(st.range(0)));
     OpenFiles files(r);
@@ -155,8 +175,10 @@ void BM_IngredientSearch(benchmark::State& st) {
         heap_peak = heap_now;
         const std::size_t base = heap_now;
         const Result scan = recipe::scan_records(files.state, record, [&](std::int32_t) {
-            recipe::lower_ingredients(record, meal::layout);
-            matches += recipe::match_ingredients(record, meal::layout, terms) ? 1 : 0;
+            if (recipe::match_ingredients(record, meal::layout, terms)) {
+                recipe::lower_ingredients(record, meal::layout);
+                ++matches;
+            }
             return true;
         });
         if (scan.failed()) st.SkipWithError("the record file could not be read");
