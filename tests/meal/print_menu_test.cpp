@@ -190,6 +190,40 @@ TEST(MealPrintMenu, MovesOnALaterPageStayWithinIt) {
     EXPECT_TRUE(s.printed().empty());
 }
 
+// A recipe on a page not yet shown still has a blank number served when the schedule is
+// printed; it is printed for the recipe's own serves, unscaled, as the page would have shown
+// it, never scaled to nothing.
+TEST(MealPrintMenu, ARecipeOnAPageNotShownPrintsForItsOwnServes) {
+    Printing s;
+    std::string dat, idx;
+    for (int i = 0; i < 15; ++i) {
+        const std::string name = "Recipe " + std::to_string(10 + i);
+        dat += recipe(name, "", "", "2", {{"1", "cup", "", "flour", ""}});
+        idx += entry(name, true, static_cast<std::uint32_t>(i * 1800));
+    }
+    s.put("rcp00.dat", dat);
+    s.put("rcp00.idx", idx);
+    s.key('s');
+    s.key('n');
+    s.key(enter);
+    for (int i = 0; i < 15; ++i)
+        s.key(enter);  // all 15; the last ends the list
+    s.key('r');
+    s.key('r');
+    s.key('p');
+    s.key('s');
+    s.key('n');  // no shopping list
+    s.key('r');
+    s.key('r');
+    s.run();
+    const std::vector<std::string> lines = s.printed();
+    ASSERT_EQ(lines.size(), 8u * 66);
+    const std::size_t last = 7 * 66;  // the 15th recipe, alone on page 8
+    EXPECT_EQ(lines[last + 5].substr(0, 23), "   07/03/86   Recipe 24");
+    EXPECT_EQ(lines[last + 5].substr(74), "2  ");
+    EXPECT_EQ(lines[last + 8].substr(0, 15), "1       cup    ");
+}
+
 TEST(MealPrintMenu, AnEmptyScheduleUsesTheBarOnceAndTheIndexPrintsAllTheSame) {
     Printing s;
     s.three_recipes();
@@ -234,8 +268,8 @@ TEST(MealPrintMenu, ARecordThatCannotBeReadForThePageEndsThePrintMenu) {
     Printing s;
     s.three_recipes();
     // Chili's entry points past the end of the record file.
-    s.put("rcp00.idx", entry("Apple pie", true, 0) + entry("Bread", true, 1800) +
-                           entry("Chili", true, 9000));
+    s.put("rcp00.idx",
+          entry("Apple pie", true, 0) + entry("Bread", true, 1800) + entry("Chili", true, 9000));
     s.select_all();
     s.key('p');
     const std::size_t failed = s.mark();
