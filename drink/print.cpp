@@ -2,6 +2,8 @@
 // a line) and the drink list (every drink selected, with all its ingredient lines, two
 // drinks to a page).
 #include "recipe/print.h"
+#include "drink/print.h"
+
 #include "drink/reports.h"
 #include "drink/state.h"
 #include "drink/tables.h"
@@ -42,6 +44,21 @@ class ListedDrinks final : public recipe::ListedRecipes {
     const DrinkList& drinks_;
 };
 
+}  // namespace
+
+Result print_drink_list(Console& console, StateRecord& state, LineSink& sink,
+                        const DrinkList& drinks, RecordBytes record) {
+    ListedDrinks listed(drinks);
+    return recipe::print_recipe_list(console, state, sink, drink_list_report, layout, listed,
+                                     record);
+}
+
+Result print_drink_index(StateRecord& state, LineSink& sink, const Date& today) {
+    return recipe::print_name_index(state, index_layout, sink, drink_index_report, today);
+}
+
+namespace {
+
 struct PrintMenu {
     Program& p;
     Console& c = p.console;
@@ -66,16 +83,13 @@ struct PrintMenu {
         c.clear_to_eol();
         c.write(index_in_progress, attr_reverse);
         on_printer([this](LineSink& sink) {
-            return recipe::print_name_index(s, index_layout, sink, drink_index_report, c.today());
+            return print_drink_index(s, sink, c.today());
         });
     }
 
     void print_list() {
-        ListedDrinks listed(p.drinks);
-        on_printer([&](LineSink& sink) {
-            return recipe::print_recipe_list(c, s, sink, drink_list_report, layout, listed,
-                                             p.record);
-        });
+        on_printer(
+            [this](LineSink& sink) { return print_drink_list(c, s, sink, p.drinks, p.record); });
     }
 
     void run() {
