@@ -18,16 +18,16 @@ TEST(DrinkMeasures, PluralsAndAbbreviationsByTheirOwnRows) {
         const char* typed;
         bool accepted;
     } const cases[] = {
-        {"       ", true},  {"cupful", true},   {"cups", true},    {"CUP", true},
-        {"jiggers", true},  {"jigger", true},   {"ponies", true},  {"pony", true},
-        {"bottles", true},  {"dashes", true},   {"2dashes", true}, {"oz.", true},
-        {"ounces", true},   {"gallons", true},  {"gal.", true},    {"quarts", true},
-        {"pt.", true},      {"fifths", true},   {"tenths", true},  {"lumps", true},
-        {"cubes", true},    {"tbls", true},     {"tsp.", true},    {"twists", true},
-        {"glasses", true},  {"drops", true},    {"pinches", true}, {"whole", true},
-        {"<<<<<<<", true},  {"jig", false},     {"pon", false},    {"bott", false},
-        {"quar", false},    {"tenth.", true},   {" cup", false},   {"lb", false},
-        {"slice", false},   {"tumbler", false}, {"can", false},    {"dozen", false},
+        {"       ", true}, {"cupful", true},   {"cups", true},    {"CUP", true},
+        {"jiggers", true}, {"jigger", true},   {"ponies", true},  {"pony", true},
+        {"bottles", true}, {"dashes", true},   {"2dashes", true}, {"oz.", true},
+        {"ounces", true},  {"gallons", true},  {"gal.", true},    {"quarts", true},
+        {"pt.", true},     {"fifths", true},   {"tenths", true},  {"lumps", true},
+        {"cubes", true},   {"tbls", true},     {"tsp.", true},    {"twists", true},
+        {"glasses", true}, {"drops", true},    {"pinches", true}, {"whole", true},
+        {"<<<<<<<", true}, {"jig", false},     {"pon", false},    {"bott", false},
+        {"quar", false},   {"tenth.", true},   {" cup", false},   {"lb", false},
+        {"slice", false},  {"tumbler", false}, {"can", false},    {"dozen", false},
     };
     for (const Case& c : cases) {
         std::string field(c.typed);

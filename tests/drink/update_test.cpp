@@ -38,7 +38,7 @@ TEST(DrinkScreens, MainMenuAndDrinkFormAsDrawn) {
     EXPECT_EQ(m.text(0, 69, 11), "Version 2.0");
     EXPECT_EQ(m.text(2, 15, 51), "        M I X E D  D R I N K  R E C I P E S        ");
     EXPECT_EQ(m.at(3, 13).ch, 200);
-    const char* entries[] = {"UPDATE DRINK RECIPES",   "VIEW DRINK RECIPES",
+    const char* entries[] = {"UPDATE DRINK RECIPES",    "VIEW DRINK RECIPES",
                              "SELECT MIXED DRINK LIST", "PRINT MIXED DRINK LIST",
                              "COMPRESS DRINK FILES",    "RETURN TO MAIN MENU"};
     for (int i = 0; i < 6; ++i)
@@ -47,8 +47,7 @@ TEST(DrinkScreens, MainMenuAndDrinkFormAsDrawn) {
     const Screen& b = s.at(bar);
     EXPECT_EQ(b.text(3, 22, 37), " I N F O R M A T I O N   U P D A T E ");
     EXPECT_EQ(b.text(7, 14, 47), " DRINK  NAME                               TYPE");
-    EXPECT_EQ(b.text(8, 1, 64),
-              " [                                   ]              [          ]");
+    EXPECT_EQ(b.text(8, 1, 64), " [                                   ]              [          ]");
     // The divider at column 40 stands in the blanks between the ingredient and the
     // preparation.
     EXPECT_EQ(b.text(10, 1, 39), "QTY    MEASURE INGREDIENT              ");
@@ -154,7 +153,7 @@ TEST(DrinkUpdate, ChangeAndDeleteSayDrink) {
     const std::size_t found = s.mark();
     s.type("Highball");  // over the type: CHANGE starts after the name
     s.key(esc);
-    s.key('c');  // written; the next name
+    s.key('c');    // written; the next name
     s.key(enter);  // a blank name: the update bar
     s.key('d');
     const std::size_t delete_prompt = s.mark();
@@ -210,8 +209,8 @@ TEST(DrinkReview, AllListsEveryDrinkAndAnUnknownNameSaysDrink) {
 TEST(DrinkCompress, NewFilesAreDrk00AndAnExistingPairIsRefused) {
     Session s;
     s.put("drk00.dat", drink("Martini", "Cocktail") + drink("Gone") + drink("Gimlet", "Sour"));
-    s.put("drk00.idx", entry("Gimlet", true, 3700) + entry("Gone", false, 1850) +
-                           entry("Martini", true, 0));
+    s.put("drk00.idx",
+          entry("Gimlet", true, 3700) + entry("Gone", false, 1850) + entry("Martini", true, 0));
     std::filesystem::create_directories(s.drives.drive('c'));
     s.key('c');
     s.key('c');
