@@ -25,8 +25,11 @@ bool blank(std::string_view text) {
     return text.find_first_not_of(' ') == std::string_view::npos;
 }
 
+// The ingredient field of a line (1-24), straight from the layout: the searches ask for it
+// 24 times a record.
 TextField ingredient_field(const RecipeLayout& l, int line) {
-    return record_field(l, line_field(l, line, ingredient_place(l)));
+    const RecipeField& f = l.line[static_cast<std::size_t>(ingredient_place(l))];
+    return {l.lines_offset + static_cast<std::size_t>(line - 1) * l.line_size + f.offset, f.width};
 }
 
 void clear_rows(Console& c, int from, int to) {
@@ -200,7 +203,10 @@ struct Selection {
             run_bar(c, v.bar, s.selection);
             if (s.selection != select_entry) return;
             if (!lists.built) {
-                if (build_value_lists(s, layout(), t.lists, lists).failed()) {
+                std::vector<TextField> fields;
+                for (const ValueListTables& list : t.lists)
+                    fields.push_back(list.field);
+                if (build_value_lists(s, layout(), fields, lists).failed()) {
                     fail_on_bar(v.bar, msg_access);
                     return;
                 }
@@ -316,8 +322,11 @@ struct Selection {
             const Offered o = offer(
                 g.offered_bar,
                 [&](RecordBytes record) {
+                    // The match folds case itself; a recipe offered is shown with its
+                    // ingredients in lower case, as the search saw them.
+                    if (!match_ingredients(record, layout(), terms)) return false;
                     lower_ingredients(record, layout());
-                    return match_ingredients(record, layout(), terms);
+                    return true;
                 },
                 true, g.searching);
             if (o == Offered::failed) return;
@@ -354,8 +363,8 @@ struct Selection {
 }  // namespace
 
 Result build_value_lists(StateRecord& state, const RecipeLayout& layout,
-                         std::span<const ValueListTables> lists, ValueLists& out) {
-    out.values.assign(lists.size(), {});
+                         std::span<const TextField> fields, ValueLists& out) {
+    out.values.assign(fields.size(), {});
     const IndexLayout il = name_index_layout(layout.record_size);
     RecordIndex index(il, state);
     std::vector<std::uint8_t> record(layout.record_size);
@@ -366,8 +375,8 @@ Result build_value_lists(StateRecord& state, const RecipeLayout& layout,
         if (next.failed()) return next;
         if (next.not_found()) break;
         if (index.fetch_record(entry, record.data()).failed()) return msg_access;
-        for (std::size_t i = 0; i < lists.size(); ++i) {
-            const std::string_view value = get_text(record, lists[i].field);
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            const std::string_view value = get_text(record, fields[i]);
             auto& values = out.values[i];
             if (blank(value) || values.size() >= list_capacity) continue;
             if (std::find(values.begin(), values.end(), value) != values.end()) continue;
@@ -401,31 +410,36 @@ std::vector<std::string> search_terms(const RecipeLayout& layout, const FormBuff
 
 bool match_ingredients(ConstRecordBytes record, const RecipeLayout& layout,
                        std::span<const std::string> terms) {
-    const auto found = [&](const std::string& term) {
-        for (int line = 1; line <= line_count; ++line) {
-            const std::string_view text = get_text(record, ingredient_field(layout, line));
-            for (std::size_t at = 0; at < text.size();) {
-                if (text[at] == ' ') {
-                    ++at;
-                    continue;
-                }
-                std::size_t end = text.find(' ', at);
-                if (end == std::string_view::npos) end = text.size();
-                // The word blank-filled to the field's width against the term.
-                bool same = term.size() == text.size();
-                for (std::size_t i = 0; same && i < term.size(); ++i) {
-                    const char ch = at + i < end ? lower(text[at + i]) : ' ';
-                    same = ch == term[i];
-                }
-                if (same) return true;
-                at = end;
+    // One pass over the ingredient fields: each word, folded to lower case and blank-filled
+    // to the field's width, is compared with every term not found yet. At most 64 terms are
+    // followed at once; more are matched 64 at a time.
+    if (terms.size() > 64)
+        return match_ingredients(record, layout, terms.first(64)) &&
+               match_ingredients(record, layout, terms.subspan(64));
+    std::uint64_t missing = terms.size() == 64 ? ~0ULL : (1ULL << terms.size()) - 1;
+    if (missing == 0) return true;
+    std::array<char, 64> word{};
+    for (int line = 1; line <= line_count; ++line) {
+        const std::string_view text = get_text(record, ingredient_field(layout, line));
+        if (text.size() > word.size()) return false;
+        for (std::size_t at = text.find_first_not_of(' '); at != std::string_view::npos;
+             at = text.find_first_not_of(' ', at)) {
+            std::size_t end = text.find(' ', at);
+            if (end == std::string_view::npos) end = text.size();
+            std::fill_n(word.begin(), text.size(), ' ');
+            for (std::size_t i = at; i < end; ++i)
+                word[i - at] = lower(text[i]);
+            const std::string_view w(word.data(), text.size());
+            for (std::size_t t = 0; t < terms.size(); ++t) {
+                const std::uint64_t bit = 1ULL << t;
+                if ((missing & bit) == 0 || terms[t] != w) continue;
+                missing &= ~bit;
+                if (missing == 0) return true;
             }
+            at = end;
         }
-        return false;
-    };
-    for (const std::string& term : terms)
-        if (!found(term)) return false;
-    return true;
+    }
+    return false;
 }
 
 Result scan_records(StateRecord& state, RecordBytes record,

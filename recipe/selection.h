@@ -91,16 +91,16 @@ struct SelectionTables {
     MessageTable messages;
 };
 
-// The distinct non-blank values of the lists' fields over the live recipes of the index, in
-// index order, at most 49 per list (later new values are dropped), each list sorted as
-// unsigned bytes. The index file is read once and each live entry's record fetched (a
-// record that is not its entry's recipe is a failure).
+// The distinct non-blank values of the fields (one list each) over the live recipes of the index,
+// in index order, at most 49 per list (later new values are dropped), each list sorted as unsigned
+// bytes. The index file is read once and each live entry's record fetched (a record that is not its
+// entry's recipe is a failure).
 struct ValueLists {
     bool built = false;
     std::vector<std::vector<std::string>> values;
 };
 Result build_value_lists(StateRecord& state, const RecipeLayout& layout,
-                         std::span<const ValueListTables> lists, ValueLists& out);
+                         std::span<const TextField> fields, ValueLists& out);
 
 // The search terms: the ingredient fields of the window's lines from line 1 up to the first
 // blank one, lower-cased, as wide as the field.
