@@ -11,6 +11,7 @@
 #include "drink/print.h"
 #include "platform/files.h"
 #include "tests/drink/session.h"
+#include "tests/support/paper_sink.h"
 
 namespace md::drink::test {
 namespace {
@@ -201,17 +202,7 @@ TEST(DrinkSelect, IngredientTermsAreWholeWordsOverTwentyFourCharacters) {
     EXPECT_EQ(s.at(none).text(24, 0, 39), "Unable to find a drink; Press <return>:");
 }
 
-// The lines a report hands on, NULs and all, pages filled as on paper.
-struct RecordingSink final : LineSink {
-    std::vector<std::string> lines;
-    void line(std::string_view bytes) override { lines.emplace_back(bytes); }
-    void heading_gap() override { lines.emplace_back(); }
-    void fill_page(int n) override {
-        for (; n < page_lines; ++n)
-            lines.emplace_back();
-    }
-    void end_run() override {}
-};
+using RecordingSink = md::test::PaperSink;
 
 constexpr Date run_date{1986, 7, 3};
 
