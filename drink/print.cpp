@@ -65,26 +65,25 @@ struct PrintMenu {
     StateRecord& s = p.state;
 
     // The message on row 24 with RETURN highlighted; the bar then comes back as it was.
-    void fail(Message message) {
+    void fail(Message message, std::string_view note = {}) {
         unhighlight_entry(c, print_bar, s.selection);
         const std::uint16_t chosen = s.selection;
         s.selection = return_entry;
-        bar_error(c, print_bar, s.selection, messages[static_cast<std::size_t>(message)]);
+        bar_error(c, print_bar, s.selection, messages[static_cast<std::size_t>(message)], note);
         unhighlight_entry(c, print_bar, s.selection);
         s.selection = chosen;
     }
 
     Shown on_printer(const std::function<Result(LineSink&)>& write) {
-        return print_on_printer(p.printer, write, [this](Message m) { fail(m); });
+        return print_on_printer(p.printer, write,
+                                [this](Message m, std::string_view note) { fail(m, note); });
     }
 
     void print_index() {
         c.move(24, 0);
         c.clear_to_eol();
         c.write(index_in_progress, attr_reverse);
-        on_printer([this](LineSink& sink) {
-            return print_drink_index(s, sink, c.today());
-        });
+        on_printer([this](LineSink& sink) { return print_drink_index(s, sink, c.today()); });
     }
 
     void print_list() {

@@ -128,11 +128,11 @@ struct PrintMenu {
         return out;
     }
 
-    void fail(Message message) {
+    void fail(Message message, std::string_view note = {}) {
         unhighlight_entry(c, print_bar, s.selection);
         const std::uint16_t chosen = s.selection;
         s.selection = return_entry;
-        bar_error(c, print_bar, s.selection, messages[static_cast<std::size_t>(message)]);
+        bar_error(c, print_bar, s.selection, messages[static_cast<std::size_t>(message)], note);
         unhighlight_entry(c, print_bar, s.selection);
         s.selection = chosen;
     }
@@ -235,7 +235,8 @@ struct PrintMenu {
 
     // A report on the printer, each failure shown on the print bar.
     Shown on_printer(const std::function<Result(LineSink&)>& write) {
-        return print_on_printer(p.printer, write, [this](Message m) { fail(m); });
+        return print_on_printer(p.printer, write,
+                                [this](Message m, std::string_view note) { fail(m, note); });
     }
 
     void print_index() {

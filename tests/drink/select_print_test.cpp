@@ -342,3 +342,28 @@ TEST(DrinkPrintMenu, IndexInProgressAndAnEmptyListGoesBackToTheMainMenu) {
 
 }  // namespace
 }  // namespace md::drink::test
+
+namespace md::drink::test {
+namespace {
+
+TEST(DrinkPrintMenu, APrinterThatCannotBeOpenedShowsTheOpenMessageAndPrintsNothing) {
+    Session s;
+    three_drinks(s);
+    const auto nowhere = s.drives.root() / "no-such-folder" / "paper.txt";
+    ::setenv("MERIDALE_PRINTER", nowhere.c_str(), 1);
+    s.key('p');
+    s.key('i');
+    const std::size_t failed = s.mark();
+    s.key(enter);
+    s.key('r');
+    s.key('r');
+    s.run();
+    ::unsetenv("MERIDALE_PRINTER");
+
+    EXPECT_EQ(s.at(failed).text(24, 0, 43), "Unable to open drink file: Press <return>  ");
+    EXPECT_EQ(md::test::attribute_runs(s.at(failed), 5), "0-43:7 44-49:112 50-79:7");
+    EXPECT_FALSE(std::filesystem::exists(nowhere));
+}
+
+}  // namespace
+}  // namespace md::drink::test
