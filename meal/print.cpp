@@ -275,16 +275,14 @@ struct PrintMenu {
 
     void print_schedule() {
         p.shopping.clear();
-        Result printed = msg_open;
-        on_printer([this, &printed](LineSink& sink) {
+        const Shown shown = on_printer([this](LineSink& sink) {
             sort_by_date(schedule.entries());
             ScheduledRecipes listed(schedule, p.shopping);
-            printed = recipe::print_recipe_list(c, s, sink, meal_schedule_report, layout, listed,
-                                                p.record);
-            return printed;
+            return recipe::print_recipe_list(c, s, sink, meal_schedule_report, layout, listed,
+                                             p.record);
         });
-        // The shopping list follows a meal schedule that was printed to its end.
-        if (printed.succeeded()) offer_shopping_list();
+        // The shopping list follows a meal schedule that reached the printer to its end.
+        if (shown == Shown::nothing) offer_shopping_list();
     }
 
     // With an empty schedule the bar is used once.

@@ -23,9 +23,11 @@ std::string_view bytes_of(ConstRecordBytes bytes, std::size_t offset, std::size_
             std::min(width, bytes.size() - offset)};
 }
 
+// Three digits with leading zeros; a page number that does not fit them shows so.
 std::string page_digits(int page) {
+    if (page > 999) return "***";
     char text[16];
-    std::snprintf(text, sizeof text, "%03d", page % 1000);
+    std::snprintf(text, sizeof text, "%03d", page);
     return text;
 }
 

@@ -162,8 +162,8 @@ struct Selection {
     }
 
     // Reads the record file from its start, record by record, and offers every record that
-    // match takes, until the end, a failed read, or Esc. False when the file could not be
-    // positioned (its message shown).
+    // match takes, until the end, a failed read, or Esc (stopped). failed when the file could
+    // not be positioned (its message shown).
     enum class Offered { none, some, stopped, failed };
     Offered offer(const Bar& bar, const std::function<bool(RecordBytes)>& match, bool paging,
                   std::string_view searching) {

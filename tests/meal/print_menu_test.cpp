@@ -283,6 +283,25 @@ TEST(MealPrintMenu, ARecordThatCannotBeReadForThePageEndsThePrintMenu) {
     EXPECT_TRUE(s.printed().empty());
 }
 
+TEST(MealPrintMenu, APrinterThatStopsTakingDataIsReportedAtTheCloseAndNoListFollows) {
+    Printing s;
+    s.three_recipes();
+    set_file_fault_hook(
+        [](FileOp op, std::string_view name) { return op == FileOp::write && name == "prn"; });
+    s.select_all();
+    s.key('p');
+    s.key('s');
+    const std::size_t reported = s.mark();
+    s.key(enter);
+    const std::size_t page = s.mark();
+    s.key('r');
+    s.key('r');
+    s.run();
+    EXPECT_EQ(s.at(reported).text(24, 0, 44), "Unable to close recipe file: Press <return> ");
+    EXPECT_EQ(s.at(page).text(9, 10, 5), "Apple");  // the first page again
+    EXPECT_EQ(s.at(page).text(12, 17, 10), "          ");
+}
+
 TEST(ScheduleChecks, DatesAndNumbersServed) {
     struct Case {
         std::string_view typed;

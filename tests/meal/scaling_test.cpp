@@ -60,6 +60,9 @@ TEST(ScaleRecipe, EveryEdgeCaseAsPrinted) {
         {"2", "4", "2 1/2", "lb", "5     ", "lb     "},
         {"1", "1 ", "11/2", "lb", "5  1/2", "lb     "},  // N/D: no whole number
         {"4", "2", "99", "oz", "49 1/2", "oz     "},
+        // single precision: (21 + 6/7) x 7/3 rounds to 51 exactly, a whole number of
+        // tablespoons (unrounded it is 50.9999983 teaspoons, whose third is not whole)
+        {"3", "7", "21 6/7", "tsp", "17    ", "TBL    "},
         // 0 served: every quantity to blanks, spoons and cups as teaspoons
         {"4", "0", "2", "tbl", "      ", "TSP    "},
         {"4", "0", "2", "lb", "      ", "lb     "},
