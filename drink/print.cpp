@@ -83,6 +83,7 @@ struct PrintMenu {
         c.move(24, 0);
         c.clear_to_eol();
         c.write(index_in_progress, attr_reverse);
+        c.present();  // the notice shows while the index is printed
         on_printer([this](LineSink& sink) { return print_drink_index(s, sink, c.today()); });
     }
 

@@ -4,6 +4,8 @@
 // hands them to the printer, which drops them).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -338,6 +340,11 @@ TEST(DrinkPrintMenu, IndexInProgressAndAnEmptyListGoesBackToTheMainMenu) {
     ASSERT_EQ(lines.size(), 66u);
     EXPECT_EQ(lines[4], "                          D R I N K   I N D E X");
     EXPECT_EQ(lines[6], "   " + padded("Daiquiri", 35) + "   " + padded("Gimlet", 35) + "  ");
+    // The notice was shown while the index was printed.
+    const auto& presents = s.sc.device.presents();
+    EXPECT_TRUE(std::any_of(presents.begin(), presents.end(), [](const md::Screen& shown) {
+        return shown.text(24, 0, 28) == "Drink Index List in progress";
+    }));
 }
 
 }  // namespace
