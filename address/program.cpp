@@ -42,11 +42,14 @@ Program::Program(Console& c)
 void run(Program& program) {
     ShellHooks hooks;
     // The record file and the index are opened (or created) on the first choice that needs
-    // them; an index missing beside records is built again from them.
+    // them; an index missing beside records is built again from them. A failure while the
+    // records that no entry reaches are indexed again is shown, and the program goes on with
+    // the files open.
     hooks.open_files = [&] {
-        if (!program.store.open()) return true;
-        program.console.error_prompt(messages[msg_open]);
-        return false;
+        const Failure failed = program.store.open();
+        if (!failed) return true;
+        program.console.error_prompt(messages[*failed]);
+        return program.store.is_open();
     };
     hooks.close_files = [&] {
         // Each file that fails to close is reported; the program ends either way.
