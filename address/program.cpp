@@ -1,4 +1,3 @@
-#include "address/print.h"
 #include "address/state.h"
 #include "address/tables.h"
 #include "flows/shell.h"
@@ -46,26 +45,23 @@ void run(Program& program) {
     // records that no entry reaches are indexed again is shown, and the program goes on with
     // the files open.
     hooks.open_files = [&] {
-        const Failure failed = program.store.open();
-        if (!failed) return true;
-        program.console.error_prompt(messages[*failed]);
-        return program.store.is_open();
+        const Result opened = program.store.open();
+        if (opened.succeeded()) return Shown::nothing;
+        program.console.error_prompt(messages[opened.message()]);
+        // With the files open the message was only a notice: the chosen screen runs.
+        return program.store.is_open() ? Shown::nothing : Shown::failure;
     };
     hooks.close_files = [&] {
         // Each file that fails to close is reported; the program ends either way.
-        StateRecord& s = program.state;
-        if (s.record_handle != 0) {
-            s.status = file_close(s.record_handle);
-            s.record_handle = 0;
-            if (s.status == -1) program.console.error_prompt(messages[msg_close]);
-        }
-        if (program.store.close()) program.console.error_prompt(messages[msg_close]);
+        static_cast<void>(close_program_file(program.console, program.state,
+                                             program.state.record_handle, messages));
+        if (program.store.close().failed()) program.console.error_prompt(messages[msg_close]);
     };
     hooks.run_entry = [&](int entry) { run_entry(program, entry); };
     // Ended from outside (a hang-up, SIGTERM), the index is still closed properly: its header
     // learns the root and the blocks that splits have added since it was opened.
     ExitAction close_on_exit([&program]() -> ExitFailure {
-        if (program.store.close()) return message_line(messages[msg_close]);
+        if (program.store.close().failed()) return message_line(messages[msg_close]);
         return std::nullopt;
     });
     run_main_menu(program.console, shell_tables, hooks, program.menu_selection);

@@ -7,15 +7,8 @@ namespace md::automobile {
 
 Program::Program(Console& c) : console(c), names(data_file_names(default_file_names)) {}
 
-bool close_transaction_file(Program& program) {
-    if (program.transaction_handle == 0) return true;
-    program.state.status = file_close(program.transaction_handle);
-    program.transaction_handle = 0;
-    if (program.state.status == -1) {
-        program.console.error_prompt(messages[msg_close]);
-        return false;
-    }
-    return true;
+Shown close_transaction_file(Program& program) {
+    return close_program_file(program.console, program.state, program.transaction_handle, messages);
 }
 
 void draw_vehicle_line(Program& program) {
@@ -32,23 +25,16 @@ void draw_vehicle_line(Program& program) {
 
 namespace {
 
-bool open_vehicle_file(Program& program) {
-    if (program.vehicle_handle != 0) return true;
-    program.vehicle_handle = file_open(program.names[vehicle_file], "a");
-    if (program.vehicle_handle == 0) {
-        program.console.error_prompt(messages[msg_open]);
-        return false;
-    }
-    return true;
+Shown open_vehicle_file(Program& program) {
+    return open_program_file(program.console, program.vehicle_handle, program.names[vehicle_file],
+                             messages);
 }
 
 void close_files(Program& program) {
-    close_transaction_file(program);
-    if (program.vehicle_handle != 0) {
-        program.state.status = file_close(program.vehicle_handle);
-        program.vehicle_handle = 0;
-        if (program.state.status == -1) program.console.error_prompt(messages[msg_close]);
-    }
+    // Each file that fails to close is reported; the program ends either way.
+    static_cast<void>(close_transaction_file(program));
+    static_cast<void>(
+        close_program_file(program.console, program.state, program.vehicle_handle, messages));
 }
 
 void run_entry(Program& program, int entry) {
@@ -76,7 +62,7 @@ void run_entry(Program& program, int entry) {
             break;
         case menu_setup:
             // Set-up may change the vehicles, so the active one is given up first.
-            if (close_transaction_file(program)) setup_screen(program);
+            if (close_transaction_file(program) == Shown::nothing) setup_screen(program);
             break;
         default:
             break;

@@ -27,6 +27,7 @@
 #include <utility>
 
 #include "platform/files.h"
+#include "storage/result.h"
 #include "ui/console.h"
 #include "ui/tables.h"
 
@@ -35,7 +36,7 @@ namespace md {
 inline constexpr int page_lines = 66;
 inline constexpr int header_lines = 6;
 
-// Values of the print mode (the state record's count field on print screens).
+// Values of the print mode (the state record's print_mode on print screens).
 inline constexpr std::uint16_t print_first = 1;
 inline constexpr std::uint16_t print_next = 0;
 inline constexpr std::uint16_t print_finish = 9;
@@ -67,14 +68,15 @@ class PrinterSink final : public LineSink {
     PrinterSink() = default;
     PrinterSink(const PrinterSink&) = delete;
     PrinterSink& operator=(const PrinterSink&) = delete;
-    ~PrinterSink() override { close(); }
+    ~PrinterSink() override { static_cast<void>(close()); }
 
-    // Opens "prn" with mode "w"; true when it is open (also when it already was).
-    bool open();
+    // Opens "prn" with mode "w" (a success also when it already was open); msg_open when the
+    // printer cannot be had.
+    Result open();
     bool is_open() const { return handle_ != 0; }
-    // Sends what is still held and closes the printer: 0, or -1 when the printer did not
-    // take everything or could not be closed. 0 when it was not open.
-    int close();
+    // Sends what is still held and closes the printer: msg_close when the printer did not
+    // take everything or could not be closed. A success when it was not open.
+    Result close();
 
     void line(std::string_view bytes) override;
     void heading_gap() override { line({}); }
@@ -239,11 +241,11 @@ class ReportFrame {
     ReportFrame(const ReportFrame&) = delete;
     ReportFrame& operator=(const ReportFrame&) = delete;
 
-    // Opens "prn" with mode "w". False when the printer cannot be had.
-    bool open_printer() { return printer_.open(); }
+    // Opens "prn" with mode "w"; msg_open when the printer cannot be had.
+    Result open_printer() { return printer_.open(); }
     bool printer_open() const { return printer_.is_open(); }
-    // 0, or -1 when the printer did not take everything or could not be closed.
-    int close_printer() { return printer_.close(); }
+    // msg_close when the printer did not take everything or could not be closed.
+    Result close_printer() { return printer_.close(); }
 
     // Prints one record block through line() and empty_line(). Mode 1 starts a run (page 1,
     // the date from today) and becomes 0.
@@ -260,6 +262,10 @@ class ReportFrame {
 
     void line(std::string_view bytes) { frame_.line(bytes); }
     void empty_line() { frame_.empty_line(); }
+
+    // The printer and the page frame, for a print screen that drives them itself.
+    PrinterSink& printer() { return printer_; }
+    PageFrame& frame() { return frame_; }
 
     int lines() const { return frame_.lines(); }
     int records() const { return frame_.blocks(); }

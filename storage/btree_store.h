@@ -56,15 +56,16 @@ enum class CompressStep {
 };
 
 struct CompressResult {
-    Failure failure;
+    Result outcome;
     CompressStep step = CompressStep::none;
     std::uint32_t copied = 0;
 };
 
 class BtreeNameStore : public RecordStore {
   public:
-    // The store works on the state record's record file handle and keeps the index number in
-    // its index handle field; the package is the program's one B-tree package.
+    // The store works on the state record's record file handle and keeps the package's number
+    // of the open index in its btree_index field; the package is the program's one B-tree
+    // package.
     BtreeNameStore(BtreePackage& package, StateRecord& state, BtreeNameFiles files,
                    std::size_t record_size, std::uint16_t key_length);
     ~BtreeNameStore() override = default;
@@ -80,25 +81,25 @@ class BtreeNameStore : public RecordStore {
     // written) or msg_access (a block or record could not be read), with the files open
     // (is_open). Once both are open and whole, the scratch files a compress in place left
     // when it was ended halfway are removed.
-    Failure open();
+    Result open();
     // Closes both: msg_close when either fails (both are closed either way).
-    Failure close();
+    Result close();
     // Both files are open, or the record file is and the index is lost.
     bool is_open() const {
-        return state_.record_handle != 0 && (state_.index_handle != 0 || index_lost_);
+        return state_.record_handle != 0 && (state_.btree_index != 0 || index_lost_);
     }
     // The index could not be built again after a failed write: searches and ADD fail.
     bool index_lost() const { return index_lost_; }
 
     std::size_t record_size() const override { return record_size_; }
     AppendSlot next_slot() override;
-    // Lookup::failed on a lost index, with index_damaged.
-    Lookup key_in_use(ConstRecordBytes key) override;
+    // msg_access on a lost index, with index_damaged.
+    Result key_in_use(ConstRecordBytes key) override;
     bool index_damaged() const override { return index_damaged_; }
     // msg_access (the record file cannot be measured, or the index is lost), msg_write (the
     // record, or its entry, cannot be written) or msg_memory_full (the entry cannot be added
     // for a reason that is not a write, or the record number would pass 65535).
-    Failure append(ConstRecordBytes record) override;
+    Result append(ConstRecordBytes record) override;
 
     // Query kinds key (every entry of that name), substring (every name holding the text,
     // walking the index in key order from its first entry) and all (the whole walk). A
@@ -106,9 +107,9 @@ class BtreeNameStore : public RecordStore {
     // passed over them (no "not found" for it).
     std::unique_ptr<Cursor> find(const Query& query) override;
 
-    Failure rewrite(const Match& match, ConstRecordBytes record) override;
+    Result rewrite(const Match& match, ConstRecordBytes record) override;
     // The mark into the record's first byte, written back; msg_access on any failure.
-    Failure mark_deleted(const Match& match, RecordBytes record) override;
+    Result mark_deleted(const Match& match, RecordBytes record) override;
 
     // Writes the live records, in file order, to target.record_file and a new index of
     // them (numbered 1, 2, 3, ...) to target.index_file; both flushed and closed. The
@@ -119,14 +120,15 @@ class BtreeNameStore : public RecordStore {
     // files closed and each new file renamed over its old one, then both opened again.
     CompressResult compress_in_place();
 
-    // The record at a 1-based number, read into record; false when it cannot be read whole.
-    bool fetch(std::uint32_t number, RecordBytes record);
+    // The record at a 1-based number, read into record; msg_access when it cannot be read
+    // whole.
+    Result fetch(std::uint32_t number, RecordBytes record);
 
   private:
     class NameCursor;
 
     struct Copied {
-        Failure failure;
+        Result outcome;
         CompressStep step = CompressStep::none;
         std::uint32_t copied = 0;
     };
@@ -135,7 +137,7 @@ class BtreeNameStore : public RecordStore {
     // get the numbers of the copy, else the records' own numbers.
     Copied build(const std::string* records_to, const std::string& index_to, bool renumber);
     bool flush_file(const std::string& name);
-    Failure open_index();
+    Result open_index();
     // Builds the index of the live records under the temp index name, flushed; false when
     // any step fails (the temp index is then removed).
     bool build_temp_index();
@@ -158,6 +160,12 @@ class BtreeNameStore : public RecordStore {
     // whose entry could not be written, a compress stopped between its renames).
     Reindexed index_unreached();
     IndexOperation op(std::uint16_t operation);
+    // The package's codes become results here and nowhere else: done is a success, any other
+    // code the failure given.
+    Result run(IndexOperation& o, Message failure);
+    // The same for a lookup or a step of a walk, where not_found (no such key, no further
+    // entry) is nothing found.
+    Result look(IndexOperation& o, Message failure);
 
     BtreePackage& package_;
     StateRecord& state_;

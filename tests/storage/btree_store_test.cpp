@@ -119,28 +119,28 @@ struct StoreTest : ::testing::Test {
     std::filesystem::path records_path = drives.drive('b') / "adr00.dat";
     std::filesystem::path index_path = drives.drive('b') / "adr00.idx";
 
-    void TearDown() override { store.close(); }
+    void TearDown() override { static_cast<void>(store.close()); }
 
     std::string records() const { return TempDrives::read(records_path); }
     std::vector<Entry> index() {
         // The package writes its header at close; walk a closed index.
-        EXPECT_FALSE(store.close());
+        EXPECT_TRUE(store.close().succeeded());
         auto entries = walk_index("b:adr00.idx");
-        EXPECT_FALSE(store.open());
+        EXPECT_TRUE(store.open().succeeded());
         return entries;
     }
     void add(const std::string& record) {
         auto bytes = std::vector<std::uint8_t>(record.begin(), record.end());
-        ASSERT_FALSE(store.append(bytes));
+        ASSERT_TRUE(store.append(bytes).succeeded());
     }
     // Every record a query offers: number and the record's bytes.
-    std::vector<std::pair<int, std::string>> offered(Query query, Cursor::Step* last = nullptr) {
+    std::vector<std::pair<int, std::string>> offered(Query query, Result* last = nullptr) {
         auto cursor = store.find(query);
         std::vector<std::pair<int, std::string>> out;
         std::vector<std::uint8_t> buffer(size);
         Match match;
-        Cursor::Step step;
-        while ((step = cursor->next(match, buffer)) == Cursor::Step::match) {
+        Result step;
+        while ((step = cursor->next(match, buffer)).found()) {
             EXPECT_EQ(match.position, static_cast<std::int32_t>((match.number - 1) * size));
             out.emplace_back(match.number, std::string(buffer.begin(), buffer.end()));
         }
@@ -150,14 +150,14 @@ struct StoreTest : ::testing::Test {
     Query substring(std::string_view text) {
         return Query{.kind = Query::Kind::substring, .key = std::string(text)};
     }
-    Lookup in_use(std::string_view name) {
+    Result in_use(std::string_view name) {
         std::string r = record_of(name);
         return store.key_in_use(std::vector<std::uint8_t>(r.begin(), r.end()));
     }
 };
 
 TEST_F(StoreTest, AppendsAtWholeRecordsAndIndexesTheNameWithTheRecordNumber) {
-    ASSERT_FALSE(store.open());
+    ASSERT_TRUE(store.open().succeeded());
     add(record_of("SMITH, JOHN", 'a'));
     add(record_of("ADAMS, SMITH", 'b'));
     add(record_of("SMITH, JOHN", 'c'));
@@ -168,9 +168,9 @@ TEST_F(StoreTest, AppendsAtWholeRecordsAndIndexesTheNameWithTheRecordNumber) {
                                            entry("SMITH, JOHN", 1)}));
 
     // A short record left at the end by a failed write is written over.
-    store.close();
+    static_cast<void>(store.close());
     TempDrives::write(records_path, records() + "partial");
-    ASSERT_FALSE(store.open());
+    ASSERT_TRUE(store.open().succeeded());
     AppendSlot slot = store.next_slot();
     EXPECT_EQ(slot.position, 600);
     EXPECT_EQ(slot.number, 4u);
@@ -180,47 +180,47 @@ TEST_F(StoreTest, AppendsAtWholeRecordsAndIndexesTheNameWithTheRecordNumber) {
 }
 
 TEST_F(StoreTest, RefusesTheRecordBeyondNumber65535BeforeWritingAnything) {
-    ASSERT_FALSE(store.open());
-    ASSERT_FALSE(store.close());
+    ASSERT_TRUE(store.open().succeeded());
+    ASSERT_TRUE(store.close().succeeded());
     std::filesystem::resize_file(records_path, 65535 * size);
-    ASSERT_FALSE(store.open());
+    ASSERT_TRUE(store.open().succeeded());
     const auto index_before = TempDrives::read(index_path);
     AppendSlot slot = store.next_slot();
     EXPECT_TRUE(slot.full);
     EXPECT_EQ(slot.number, 65536u);
     std::string r = record_of("LAST");
-    EXPECT_TRUE(store.append(std::vector<std::uint8_t>(r.begin(), r.end())));
+    EXPECT_TRUE(store.append(std::vector<std::uint8_t>(r.begin(), r.end())).failed());
     EXPECT_EQ(std::filesystem::file_size(records_path), 65535u * size);
     EXPECT_EQ(TempDrives::read(index_path), index_before);
 }
 
 TEST_F(StoreTest, KeyInUseLooksOnlyAtLiveRecordsOfThatName) {
-    ASSERT_FALSE(store.open());
+    ASSERT_TRUE(store.open().succeeded());
     add(record_of("JOHN SMITH", 'a'));
-    EXPECT_EQ(in_use("JOHN SMITH"), Lookup::found);
-    EXPECT_EQ(in_use("John Smith"), Lookup::not_found);
-    EXPECT_EQ(in_use("JOHN SMIT"), Lookup::not_found);
+    EXPECT_TRUE((in_use("JOHN SMITH")).found());
+    EXPECT_TRUE((in_use("John Smith")).not_found());
+    EXPECT_TRUE((in_use("JOHN SMIT")).not_found());
 
     std::vector<std::uint8_t> buffer(size);
     auto cursor = store.find(Query{.kind = Query::Kind::key, .key = name30("JOHN SMITH")});
     Match match;
-    ASSERT_EQ(cursor->next(match, buffer), Cursor::Step::match);
-    ASSERT_FALSE(store.mark_deleted(match, buffer));
+    ASSERT_TRUE(cursor->next(match, buffer).found());
+    ASSERT_TRUE(store.mark_deleted(match, buffer).succeeded());
     EXPECT_EQ(records(), deleted(record_of("JOHN SMITH", 'a')));
-    EXPECT_EQ(in_use("JOHN SMITH"), Lookup::not_found);
+    EXPECT_TRUE((in_use("JOHN SMITH")).not_found());
 
     // The newer record of the name is live: found behind the deleted one.
     add(record_of("JOHN SMITH", 'b'));
     add(record_of("JOHN SMITH", 'c'));
-    EXPECT_EQ(in_use("JOHN SMITH"), Lookup::found);
+    EXPECT_TRUE((in_use("JOHN SMITH")).found());
 
     FaultHook fault({FileOp::read, "b:adr00.dat"});
-    EXPECT_EQ(in_use("JOHN SMITH"), Lookup::failed);
+    EXPECT_TRUE((in_use("JOHN SMITH")).failed());
     EXPECT_FALSE(store.index_damaged());  // only a record could not be read
 }
 
 TEST_F(StoreTest, NameSearchWalksInKeyOrderMatchingAnywhereInsideTheKey) {
-    ASSERT_FALSE(store.open());
+    ASSERT_TRUE(store.open().succeeded());
     add(record_of("SMITH, JOHN"));
     add(record_of("JONES"));
     add(record_of("ADAMS, SMITH"));
@@ -245,22 +245,22 @@ TEST_F(StoreTest, NameSearchWalksInKeyOrderMatchingAnywhereInsideTheKey) {
 }
 
 TEST_F(StoreTest, SearchPassesOverDeletedRecordsAndRecordsOfAnotherName) {
-    ASSERT_FALSE(store.open());
+    ASSERT_TRUE(store.open().succeeded());
     add(record_of("ANNA"));
     add(record_of("BERT"));
     add(record_of("CARL"));
     std::vector<std::uint8_t> buffer(size);
     Match match;
     auto cursor = store.find(substring("BERT"));
-    ASSERT_EQ(cursor->next(match, buffer), Cursor::Step::match);
-    ASSERT_FALSE(store.mark_deleted(match, buffer));
+    ASSERT_TRUE(cursor->next(match, buffer).found());
+    ASSERT_TRUE(store.mark_deleted(match, buffer).succeeded());
 
     auto search = store.find(substring("BERT"));
-    EXPECT_EQ(search->next(match, buffer), Cursor::Step::end);
+    EXPECT_TRUE(search->next(match, buffer).not_found());
     // The entry matched although nothing was offered: no "not found" for it.
     EXPECT_TRUE(search->passed_over_any());
     auto none = store.find(substring("DORA"));
-    EXPECT_EQ(none->next(match, buffer), Cursor::Step::end);
+    EXPECT_TRUE(none->next(match, buffer).not_found());
     EXPECT_FALSE(none->passed_over_any());
 
     // Entries that do not fit the record file (an index left from a compress stopped between
@@ -269,7 +269,7 @@ TEST_F(StoreTest, SearchPassesOverDeletedRecordsAndRecordsOfAnotherName) {
     for (auto [name, number] : {std::pair{"ZED", 1}, std::pair{"DORA", 9}}) {
         IndexOperation insert;
         insert.operation = btree_operation::insert;
-        insert.index_number = static_cast<std::uint16_t>(state.index_handle);
+        insert.index_number = state.btree_index;
         insert.set_key(name30(name));
         insert.record_number = static_cast<std::uint16_t>(number);
         ASSERT_EQ(package.call(insert), 0);
@@ -281,51 +281,52 @@ TEST_F(StoreTest, SearchPassesOverDeletedRecordsAndRecordsOfAnotherName) {
         return shown;
     };
     EXPECT_EQ(names(), (std::vector<std::string>{"ANNA1", "CARL3"}));
-    EXPECT_EQ(in_use("ZED"), Lookup::not_found);
-    EXPECT_EQ(in_use("DORA"), Lookup::not_found);
+    EXPECT_TRUE((in_use("ZED")).not_found());
+    EXPECT_TRUE((in_use("DORA")).not_found());
 
     // The record file replaced under the index: at the next open the records that no entry
     // of their own name reaches are indexed again.
-    store.close();
+    static_cast<void>(store.close());
     TempDrives::write(records_path, record_of("CARL") + record_of("ANNA"));
-    ASSERT_FALSE(store.open());
+    ASSERT_TRUE(store.open().succeeded());
     EXPECT_EQ(names(), (std::vector<std::string>{"ANNA2", "CARL1"}));
-    EXPECT_EQ(in_use("ANNA"), Lookup::found);
-    EXPECT_EQ(in_use("BERT"), Lookup::not_found);
-    EXPECT_EQ(in_use("ZED"), Lookup::not_found);
+    EXPECT_TRUE((in_use("ANNA")).found());
+    EXPECT_TRUE((in_use("BERT")).not_found());
+    EXPECT_TRUE((in_use("ZED")).not_found());
 }
 
 TEST_F(StoreTest, OpenIndexesLiveRecordsThatNoEntryReaches) {
-    ASSERT_FALSE(store.open());
+    ASSERT_TRUE(store.open().succeeded());
     add(record_of("ANNA"));
-    store.close();
+    static_cast<void>(store.close());
     // BERT's record is written; its entry is not (a kill between the two).
     TempDrives::write(records_path, records() + record_of("BERT"));
-    ASSERT_FALSE(store.open());
+    ASSERT_TRUE(store.open().succeeded());
     add(record_of("CARL"));
     EXPECT_EQ(index(), (std::vector<Entry>{entry("ANNA", 1), entry("BERT", 2), entry("CARL", 3)}));
-    EXPECT_EQ(in_use("BERT"), Lookup::found);
+    EXPECT_TRUE(in_use("BERT").found());
     // An index that already reaches every record is left as it was.
-    store.close();
+    static_cast<void>(store.close());
     const std::string before = TempDrives::read(index_path);
-    ASSERT_FALSE(store.open());
-    store.close();
+    ASSERT_TRUE(store.open().succeeded());
+    static_cast<void>(store.close());
     EXPECT_EQ(TempDrives::read(index_path), before);
 }
 
 TEST_F(StoreTest, RewriteAndDeleteWriteInPlaceAndReportTheirFailures) {
-    ASSERT_FALSE(store.open());
+    ASSERT_TRUE(store.open().succeeded());
     for (int i = 0; i < 330; ++i)
         add(record_of("P" + std::to_string(i)));
     std::vector<std::uint8_t> buffer(size);
     Match match;
     auto cursor = store.find(Query{.kind = Query::Kind::key, .key = name30("P329")});
-    ASSERT_EQ(cursor->next(match, buffer), Cursor::Step::match);
+    ASSERT_TRUE(cursor->next(match, buffer).found());
     EXPECT_EQ(match.number, 330u);
     EXPECT_EQ(match.position, 65800);
 
     std::string changed = record_of("P329", 'x');
-    ASSERT_FALSE(store.rewrite(match, std::vector<std::uint8_t>(changed.begin(), changed.end())));
+    ASSERT_TRUE(store.rewrite(match, std::vector<std::uint8_t>(changed.begin(), changed.end()))
+                    .succeeded());
     EXPECT_EQ(records().substr(65800), changed);
     EXPECT_EQ(records().size(), 330u * size);
     buffer.assign(changed.begin(), changed.end());
@@ -343,12 +344,12 @@ TEST_F(StoreTest, RewriteAndDeleteWriteInPlaceAndReportTheirFailures) {
         EXPECT_EQ(store.mark_deleted(match, buffer), msg_access);
     }
     EXPECT_EQ(records().substr(65800), changed);
-    ASSERT_FALSE(store.mark_deleted(match, buffer));
+    ASSERT_TRUE(store.mark_deleted(match, buffer).succeeded());
     EXPECT_EQ(records().substr(65800), deleted(changed));
 }
 
 TEST_F(StoreTest, AppendFailuresShowTheirMessagesAndWriteNothingAfterTheRecord) {
-    ASSERT_FALSE(store.open());
+    ASSERT_TRUE(store.open().succeeded());
     add(record_of("ANNA"));
     std::string r = record_of("BERT");
     std::vector<std::uint8_t> bytes(r.begin(), r.end());
@@ -383,21 +384,21 @@ TEST_F(StoreTest, AppendFailuresShowTheirMessagesAndWriteNothingAfterTheRecord) 
 TEST_F(StoreTest, OpenBuildsAMissingIndexFromTheLiveRecords) {
     TempDrives::write(records_path,
                       record_of("BERT") + deleted(record_of("ANNA")) + record_of("ANNA") + "short");
-    ASSERT_FALSE(store.open());
+    ASSERT_TRUE(store.open().succeeded());
     EXPECT_TRUE(std::filesystem::exists(index_path));
     EXPECT_FALSE(std::filesystem::exists(drives.drive('b') / "temp.idx"));
     EXPECT_EQ(index(), (std::vector<Entry>{entry("ANNA", 3), entry("BERT", 1)}));
 
     // An empty record file gets an empty index.
-    store.close();
+    static_cast<void>(store.close());
     std::filesystem::remove(records_path);
     std::filesystem::remove(index_path);
-    ASSERT_FALSE(store.open());
+    ASSERT_TRUE(store.open().succeeded());
     EXPECT_EQ(index(), (std::vector<Entry>{}));
     EXPECT_EQ(TempDrives::read(index_path).size(), 1024u);
 
     // A rebuild that fails leaves no index and says so.
-    store.close();
+    static_cast<void>(store.close());
     std::filesystem::remove(index_path);
     TempDrives::write(records_path, record_of("BERT"));
     {
@@ -409,19 +410,19 @@ TEST_F(StoreTest, OpenBuildsAMissingIndexFromTheLiveRecords) {
 }
 
 TEST_F(StoreTest, ADamagedIndexGivesTheAccessMessage) {
-    ASSERT_FALSE(store.open());
+    ASSERT_TRUE(store.open().succeeded());
     for (int i = 0; i < 40; ++i)
         add(record_of("N" + std::to_string(i)));
-    store.close();
+    static_cast<void>(store.close());
     // Damage every node but the header: the root cannot be read, the index cannot be opened.
     std::string idx = TempDrives::read(index_path);
     std::string damaged = idx;
     for (std::size_t b = 512; b < damaged.size(); b += 512)
         damaged[b + 511] = 'Q';
     TempDrives::write(index_path, damaged);
-    ASSERT_FALSE(store.open());  // rebuilt from the records
+    ASSERT_TRUE(store.open().succeeded());  // rebuilt from the records
     EXPECT_EQ(index().size(), 40u);
-    store.close();
+    static_cast<void>(store.close());
 
     // A damaged leaf below a good root: the walk stops with a failure, never a hang.
     idx = TempDrives::read(index_path);
@@ -431,13 +432,13 @@ TEST_F(StoreTest, ADamagedIndexGivesTheAccessMessage) {
             break;
         }
     TempDrives::write(index_path, idx);
-    ASSERT_FALSE(store.open());
-    Cursor::Step last;
+    ASSERT_TRUE(store.open().succeeded());
+    Result last;
     offered(Query{.kind = Query::Kind::all}, &last);
-    EXPECT_EQ(last, Cursor::Step::failed);
-    EXPECT_EQ(store.find(substring("N"))->failure(), msg_access);
+    EXPECT_TRUE(last.failed());
+    EXPECT_EQ(last.message(), msg_access);
     // The names in the damaged leaf cannot be looked up for ADD either: the index says so.
-    EXPECT_EQ(in_use("N0"), Lookup::failed);
+    EXPECT_TRUE((in_use("N0")).failed());
     EXPECT_TRUE(store.index_damaged());
 }
 
@@ -448,7 +449,7 @@ TEST_F(StoreTest, IndexFilesOfRandomBytesNeverCrashOrHang) {
     std::mt19937 rng(10);
     std::vector<std::uint8_t> buffer(size);
     for (int round = 0; round < 40; ++round) {
-        store.close();
+        static_cast<void>(store.close());
         TempDrives::write(records_path, records);
         // A good header over random nodes, or random bytes throughout.
         std::string idx(512 * (1 + rng() % 6), '\0');
@@ -459,13 +460,13 @@ TEST_F(StoreTest, IndexFilesOfRandomBytesNeverCrashOrHang) {
             idx[4] = static_cast<char>(idx.size() / 512 - 1), idx[5] = 0;
         }
         TempDrives::write(index_path, idx);
-        if (store.open()) continue;
+        if (store.open().failed()) continue;
         for (Query q : {Query{.kind = Query::Kind::all}, substring("R1"),
                         Query{.kind = Query::Kind::key, .key = name30("R7")}}) {
             auto cursor = store.find(q);
             Match match;
             int steps = 0;
-            while (cursor->next(match, buffer) == Cursor::Step::match && ++steps < 1000) {
+            while (cursor->next(match, buffer).found() && ++steps < 1000) {
                 // Whatever the index holds, a record is offered only under its own name.
                 const std::string name(buffer.begin(), buffer.begin() + key_length);
                 EXPECT_EQ(records.substr((match.number - 1) * size, size),
@@ -478,7 +479,7 @@ TEST_F(StoreTest, IndexFilesOfRandomBytesNeverCrashOrHang) {
             }
             EXPECT_LT(steps, 1000);
         }
-        in_use("R3");
+        static_cast<void>(in_use("R3"));
     }
 }
 
@@ -495,11 +496,11 @@ struct CompressTest : StoreTest {
                                             record_of("ANNA", '3') +
                                             deleted(record_of("DORA", '4')) +
                                             record_of("CARL", '5'));
-        ASSERT_FALSE(store.open());
-        ASSERT_FALSE(store.close());
+        ASSERT_TRUE(store.open().succeeded());
+        ASSERT_TRUE(store.close().succeeded());
         before_records = records();
         before_index = TempDrives::read(index_path);
-        ASSERT_FALSE(store.open());
+        ASSERT_TRUE(store.open().succeeded());
     }
     bool scratch_left() const {
         return std::filesystem::exists(drives.drive('b') / "temp.dat") ||
@@ -509,7 +510,7 @@ struct CompressTest : StoreTest {
 
 TEST_F(CompressTest, DropsDeletedRecordsAndNumbersTheRestFromOne) {
     CompressResult result = store.compress_in_place();
-    ASSERT_FALSE(result.failure);
+    ASSERT_TRUE(result.outcome.succeeded());
     EXPECT_EQ(result.copied, 3u);
     EXPECT_TRUE(store.is_open());
     EXPECT_EQ(records(), after_records);
@@ -517,21 +518,21 @@ TEST_F(CompressTest, DropsDeletedRecordsAndNumbersTheRestFromOne) {
     EXPECT_FALSE(scratch_left());
 
     // An empty record file gives an empty record file and an empty index.
-    store.close();
+    static_cast<void>(store.close());
     TempDrives::write(records_path, "");
     std::filesystem::remove(index_path);
-    ASSERT_FALSE(store.open());
-    ASSERT_FALSE(store.compress_in_place().failure);
+    ASSERT_TRUE(store.open().succeeded());
+    ASSERT_TRUE(store.compress_in_place().outcome.succeeded());
     EXPECT_EQ(records(), "");
     EXPECT_EQ(index(), (std::vector<Entry>{}));
 }
 
 TEST_F(CompressTest, ScratchFilesOfACompressEndedHalfwayAreRemovedAtTheNextOpen) {
     // A compress killed in the middle of its copy: both scratch files half written.
-    store.close();
+    static_cast<void>(store.close());
     TempDrives::write(drives.drive('b') / "temp.dat", after_records.substr(0, 300));
     TempDrives::write(drives.drive('b') / "temp.idx", before_index.substr(0, 700));
-    ASSERT_FALSE(store.open());
+    ASSERT_TRUE(store.open().succeeded());
     EXPECT_FALSE(scratch_left());
     EXPECT_EQ(records(), before_records);
     EXPECT_EQ(TempDrives::read(index_path), before_index);
@@ -539,12 +540,62 @@ TEST_F(CompressTest, ScratchFilesOfACompressEndedHalfwayAreRemovedAtTheNextOpen)
 
     // Beside an empty record file the scratch record file may hold the only copy of the
     // records: it stays.
-    store.close();
+    static_cast<void>(store.close());
     TempDrives::write(records_path, "");
     std::filesystem::remove(index_path);
     TempDrives::write(drives.drive('b') / "temp.dat", after_records);
-    ASSERT_FALSE(store.open());
+    ASSERT_TRUE(store.open().succeeded());
     EXPECT_EQ(TempDrives::read(drives.drive('b') / "temp.dat"), after_records);
+}
+
+// The index a compress in place writes, and the one the open builds for a record file whose
+// index is missing, are byte for byte the files that the same inserts one at a time give:
+// random names (many equal ones) over several levels, every seventh record deleted.
+TEST_F(StoreTest, BuiltIndexesAreTheFilesOfTheSameInsertsOneAtATime) {
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> length(1, 12);
+    std::uniform_int_distribution<int> letter('A', 'E');
+    std::string contents;
+    std::vector<std::string> names;
+    for (int i = 0; i < 3000; ++i) {
+        std::string name(static_cast<std::size_t>(length(rng)), ' ');
+        for (char& c : name)
+            c = static_cast<char>(letter(rng));
+        names.push_back(name30(name));
+        contents += i % 7 == 6 ? deleted(record_of(name)) : record_of(name);
+    }
+    // One insert at a time, numbered by position (renumber) or by the record's own number.
+    auto one_at_a_time = [&](bool renumber) {
+        BtreePackage one;
+        IndexOperation op;
+        op.operation = btree_operation::create;
+        op.file_name = "b:one.idx";
+        op.key_length = key_length;
+        EXPECT_EQ(one.call(op), 0);
+        int copied = 0;
+        for (int i = 0; i < static_cast<int>(names.size()); ++i) {
+            if (i % 7 == 6) continue;
+            IndexOperation ins;
+            ins.operation = btree_operation::insert;
+            ins.index_number = op.index_number;
+            ins.set_key(names[static_cast<std::size_t>(i)]);
+            ins.record_number = static_cast<std::uint16_t>(renumber ? ++copied : i + 1);
+            EXPECT_EQ(one.call(ins), 0);
+        }
+        op.operation = btree_operation::close;
+        EXPECT_EQ(one.call(op), 0);
+        return TempDrives::read(drives.drive('b') / "one.idx");
+    };
+
+    TempDrives::write(records_path, contents);
+    ASSERT_TRUE(store.open().succeeded());
+    ASSERT_TRUE(store.close().succeeded());
+    EXPECT_TRUE(TempDrives::read(index_path) == one_at_a_time(false)) << "rebuilt at open";
+
+    ASSERT_TRUE(store.open().succeeded());
+    ASSERT_TRUE(store.compress_in_place().outcome.succeeded());
+    ASSERT_TRUE(store.close().succeeded());
+    EXPECT_TRUE(TempDrives::read(index_path) == one_at_a_time(true)) << "compress in place";
 }
 
 struct FailureCase {
@@ -565,17 +616,17 @@ TEST_P(CompressFailure, LeavesTheOldPairOrTheNewPairAndNoScratchFiles) {
         result = store.compress_in_place();
         ASSERT_TRUE(fault.fired()) << c.what;
     }
-    EXPECT_EQ(result.failure, c.message) << c.what;
+    EXPECT_EQ(result.outcome, c.message) << c.what;
     EXPECT_EQ(result.step, c.step) << c.what;
     EXPECT_FALSE(scratch_left()) << c.what;
     // The lazy open at the next menu choice takes up what the failure left.
-    ASSERT_FALSE(store.open()) << c.what;
+    ASSERT_TRUE(store.open().succeeded()) << c.what;
     if (c.new_pair) {
         EXPECT_EQ(records(), after_records) << c.what;
         EXPECT_EQ(index(), after_index) << c.what;
     } else {
         EXPECT_EQ(records(), before_records) << c.what;
-        ASSERT_FALSE(store.close());
+        ASSERT_TRUE(store.close().succeeded());
         EXPECT_EQ(TempDrives::read(index_path), before_index) << c.what;
     }
 }
@@ -619,7 +670,7 @@ TEST_F(CompressTest, AnIndexThatCanBeNeitherRenamedNorBuiltInPlaceIsBuiltAtTheNe
     EXPECT_EQ(records(), after_records);
     EXPECT_FALSE(std::filesystem::exists(index_path));
     EXPECT_FALSE(scratch_left());
-    ASSERT_FALSE(store.open());
+    ASSERT_TRUE(store.open().succeeded());
     EXPECT_EQ(index(), after_index);
 }
 
@@ -649,16 +700,16 @@ struct FailedCallTest : StoreTest {
         return record_of(name, static_cast<char>('a' + n % 26));
     }
     void SetUp() override {
-        ASSERT_FALSE(store.open());
+        ASSERT_TRUE(store.open().succeeded());
         for (int n = 0; n < 80; n += 2)
             add(person(n));
-        ASSERT_FALSE(store.close());
+        ASSERT_TRUE(store.close().succeeded());
         pair_records = records();
         pair_index = TempDrives::read(index_path);
     }
     // The forty on the disk again, the store closed.
     void restore(const std::string& extra_records = "") {
-        store.close();
+        static_cast<void>(store.close());
         TempDrives::write(records_path, pair_records + extra_records);
         TempDrives::write(index_path, pair_index);
         std::filesystem::remove(drives.drive('b') / "temp.idx");
@@ -691,7 +742,7 @@ struct FailedCallTest : StoreTest {
         const std::string all = records();
         for (std::size_t n = 0; (n + 1) * size <= all.size(); ++n) {
             if (all[n * size] == '\x01') continue;
-            EXPECT_EQ(in_use(all.substr(n * size, key_length)), Lookup::found) << n + 1;
+            EXPECT_TRUE(in_use(all.substr(n * size, key_length)).found()) << n + 1;
         }
     }
 };
@@ -709,9 +760,9 @@ struct Operation {
 void add_thirty(FailedCallTest& t) {
     for (int n = 1; n < 60; n += 2) {
         auto r = t.bytes(FailedCallTest::person(n));
-        if (t.store.next_slot().failure) return;
-        if (t.store.key_in_use(r) != Lookup::not_found) return;
-        if (t.store.append(r)) return;
+        if (t.store.next_slot().outcome.failed()) return;
+        if (!t.store.key_in_use(r).not_found()) return;
+        if (t.store.append(r).failed()) return;
     }
 }
 
@@ -724,7 +775,7 @@ const Operation operations[] = {
     {"the end of the run after ADD, and the next start", false,
      [](FailedCallTest& t) {
          add_thirty(t);
-         t.store.close();
+         static_cast<void>(t.store.close());
          return t.store.open() != msg_open;
      }},
     {"CHANGE", false,
@@ -732,9 +783,9 @@ const Operation operations[] = {
          auto cursor = t.store.find(Query{.kind = Query::Kind::substring, .key = "PERSON 0"});
          std::vector<std::uint8_t> buffer(size);
          Match match;
-         for (int i = 0; i < 10 && cursor->next(match, buffer) == Cursor::Step::match; ++i) {
+         for (int i = 0; i < 10 && cursor->next(match, buffer).found(); ++i) {
              buffer[100] = 'C';
-             if (t.store.rewrite(match, buffer)) break;
+             if (t.store.rewrite(match, buffer).failed()) break;
          }
          return true;
      }},
@@ -743,8 +794,8 @@ const Operation operations[] = {
          auto cursor = t.store.find(Query{.kind = Query::Kind::substring, .key = "PERSON 01"});
          std::vector<std::uint8_t> buffer(size);
          Match match;
-         while (cursor->next(match, buffer) == Cursor::Step::match)
-             if (t.store.mark_deleted(match, buffer)) break;
+         while (cursor->next(match, buffer).found())
+             if (t.store.mark_deleted(match, buffer).failed()) break;
          return true;
      }},
     {"open with records no entry reaches", true,
@@ -766,7 +817,7 @@ TEST_F(FailedCallTest, AFailureAtAnyCallLeavesEveryLivePersonReachableInTheSameS
             SCOPED_TRACE(std::string(op.what) + ", call " + std::to_string(nth));
             restore(op.at_open ? unreached : "");
             if (!op.at_open) {
-                ASSERT_FALSE(store.open());
+                ASSERT_TRUE(store.open().succeeded());
             }
             bool fired = false;
             bool goes_on = false;
@@ -787,7 +838,7 @@ TEST_F(FailedCallTest, AFailureAtAnyCallLeavesEveryLivePersonReachableInTheSameS
 
 TEST_F(FailedCallTest, AnIndexThatCannotBeBuiltAgainIsLostUntilTheRestart) {
     restore();
-    ASSERT_FALSE(store.open());
+    ASSERT_TRUE(store.open().succeeded());
     // From the first index write on, neither the index nor a new one can be written.
     bool failing = false;
     set_file_fault_hook([&failing](FileOp op, std::string_view name) {
@@ -795,8 +846,8 @@ TEST_F(FailedCallTest, AnIndexThatCannotBeBuiltAgainIsLostUntilTheRestart) {
         return failing && (name == "b:adr00.idx" || name == "b:temp.idx") &&
                (op == FileOp::write || op == FileOp::open);
     });
-    Failure added;
-    for (int n = 1; n < 60 && !added; n += 2) {
+    Result added;
+    for (int n = 1; n < 60 && added.succeeded(); n += 2) {
         const std::string r = person(n);
         added = store.append(bytes(r));
     }
@@ -805,35 +856,34 @@ TEST_F(FailedCallTest, AnIndexThatCannotBeBuiltAgainIsLostUntilTheRestart) {
     EXPECT_TRUE(store.is_open());
     // Every search and every ADD ends with the access message; nothing more is written.
     const std::string written = records();
-    Cursor::Step last;
+    Result last;
     EXPECT_TRUE(offered(Query{.kind = Query::Kind::all}, &last).empty());
-    EXPECT_EQ(last, Cursor::Step::failed);
-    EXPECT_EQ(store.find(substring("PERSON"))->failure(), msg_access);
-    EXPECT_EQ(in_use("PERSON 002"), Lookup::failed);
+    EXPECT_EQ(last, msg_access);
+    EXPECT_EQ(in_use("PERSON 002"), msg_access);
     EXPECT_TRUE(store.index_damaged());
-    EXPECT_EQ(store.next_slot().failure, msg_access);
+    EXPECT_EQ(store.next_slot().outcome, msg_access);
     EXPECT_EQ(store.append(bytes(person(99))), msg_access);
     EXPECT_EQ(records(), written);
     // Even when the disk takes writes again, the store stays as it is for this run.
     set_file_fault_hook(nullptr);
-    EXPECT_FALSE(store.open());
-    EXPECT_EQ(in_use("PERSON 002"), Lookup::failed);
-    store.close();
+    EXPECT_TRUE(store.open().succeeded());
+    EXPECT_EQ(in_use("PERSON 002"), msg_access);
+    static_cast<void>(store.close());
 
     // Started again, the program finds everyone.
     BtreePackage restarted_package;
     StateRecord restarted_state;
     BtreeNameStore restarted{restarted_package, restarted_state, store.files(), size, key_length};
-    ASSERT_FALSE(restarted.open());
+    ASSERT_TRUE(restarted.open().succeeded());
     std::vector<std::uint8_t> buffer(size);
     Match match;
     auto cursor = restarted.find(Query{.kind = Query::Kind::all});
     std::vector<std::string> shown;
-    while (cursor->next(match, buffer) == Cursor::Step::match)
+    while (cursor->next(match, buffer).found())
         shown.push_back(
             summary(static_cast<int>(match.number), std::string(buffer.begin(), buffer.end())));
     EXPECT_EQ(shown, live_records());
-    restarted.close();
+    static_cast<void>(restarted.close());
 }
 
 }  // namespace
