@@ -884,6 +884,13 @@ TEST_F(FailedCallTest, AnIndexThatCannotBeBuiltAgainIsLostUntilTheRestart) {
             summary(static_cast<int>(match.number), std::string(buffer.begin(), buffer.end())));
     EXPECT_EQ(shown, live_records());
     static_cast<void>(restarted.close());
+
+    // A compress in place builds the index anew, so the run that lost it has it again.
+    ASSERT_TRUE(store.open().succeeded());
+    ASSERT_TRUE(store.compress_in_place().outcome.succeeded());
+    EXPECT_FALSE(store.index_lost());
+    EXPECT_EQ(offered(Query{.kind = Query::Kind::all}).size(), live_records().size());
+    EXPECT_TRUE(in_use("PERSON 002").found());
 }
 
 }  // namespace
