@@ -1,0 +1,30 @@
+#include "export/kinds.h"
+
+#include "address/columns.h"
+#include "automobile/columns.h"
+#include "inventory/columns.h"
+
+namespace md::exporting {
+
+namespace {
+
+constexpr const RecordKind* kinds[] = {
+    &inventory::record_kind,
+    &automobile::vehicle_kind,
+    &automobile::transaction_kind,
+    &address::record_kind,
+};
+
+}  // namespace
+
+std::span<const RecordKind* const> export_kinds() {
+    return kinds;
+}
+
+const RecordKind* find_kind(std::string_view name) {
+    for (const RecordKind* kind : kinds)
+        if (kind->name == name) return kind;
+    return nullptr;
+}
+
+}  // namespace md::exporting
