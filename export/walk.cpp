@@ -220,15 +220,12 @@ std::optional<WalkFailure> walk_index_order(const RecordKind& kind, const std::s
     std::vector<Unreached> unreached;
     if (auto failure = find_unreached(layout, index, have_index, file, records, unreached))
         return failure;
-    if (have_index && !unreached.empty())
-        warn(describe(file) + ": " + std::to_string(unreached.size()) +
-             " records that no index entry reaches are listed in key order, as the program "
-             "will index them again at its next start");
-
     std::size_t next_unreached = 0;
+    std::size_t listed_unreached = 0;
     auto emit_unreached = [&](const Unreached& u) -> std::optional<WalkFailure> {
         const std::uint8_t* record = records.at(u.position);
         if (record == nullptr) return read_failure(file);
+        ++listed_unreached;
         if (!visit({record, kind.record_size}, false)) return stopped();
         return std::nullopt;
     };
@@ -271,6 +268,10 @@ std::optional<WalkFailure> walk_index_order(const RecordKind& kind, const std::s
     }
     for (; next_unreached < unreached.size(); ++next_unreached)
         if (auto failure = emit_unreached(unreached[next_unreached])) return failure;
+    if (have_index && listed_unreached != 0)
+        warn(describe(file) + ": " + std::to_string(listed_unreached) +
+             " records that no index entry reaches are listed in key order, where the program "
+             "will index them again at its next start");
     return std::nullopt;
 }
 

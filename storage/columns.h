@@ -57,7 +57,7 @@ struct RecordKind {
     RecordOrder order = RecordOrder::file;
     // The record file's name with the default drive, "b:inv00.dat"; for a kind with a
     // parent, the "00" stands for the parent's two-digit number.
-    std::string_view record_file;
+    std::string_view record_file{};
     std::string_view index_file{};                 // sorted_index
     const IndexLayout* index = nullptr;            // sorted_index
     const PositionalLayout* positional = nullptr;  // file
