@@ -224,8 +224,27 @@ int Run::export_to(std::FILE* stream) {
     return 0;
 }
 
-// The -o file is written beside its final name and renamed over it when complete.
-int export_to_file(Run& run, const std::string& target, std::FILE* err) {
+// The -o file is written beside its final name and renamed over it when complete. A name
+// that stands for a device or a pipe (/dev/null, /dev/stdout) is written directly, and a
+// symbolic link is followed, so that neither is replaced by a file of its own.
+int export_to_file(Run& run, const std::string& given, std::FILE* err) {
+    std::error_code ec;
+    const auto kind = fs::status(given, ec);
+    if (!ec && fs::exists(kind) && !fs::is_regular_file(kind)) {
+        std::FILE* stream = std::fopen(given.c_str(), "wb");
+        if (stream == nullptr) {
+            std::fprintf(err, "%s: %s cannot be opened\n", program.data(), given.c_str());
+            return 1;
+        }
+        int result = run.export_to(stream);
+        if (std::fclose(stream) != 0 && result == 0) {
+            std::fprintf(err, "%s: the output cannot be written\n", program.data());
+            result = 1;
+        }
+        return result;
+    }
+    const std::string target =
+        fs::is_symlink(given, ec) ? fs::weakly_canonical(given, ec).string() : given;
     const fs::path path(target);
     const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
     std::string temp = (dir / ("." + path.filename().string() + ".XXXXXX")).string();

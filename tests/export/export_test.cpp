@@ -66,6 +66,16 @@ TEST_F(InventoryExport, OutputFileIsWrittenWholeBesideItsName) {
     EXPECT_EQ(files, 0u);
 }
 
+TEST_F(InventoryExport, OutputToADeviceOrThroughALinkKeepsThem) {
+    EXPECT_EQ(run({"inventory", "-o", "/dev/null"}).status, 0);
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    TempDrives::write("target.csv", "old");
+    std::filesystem::create_symlink("target.csv", "link.csv");
+    EXPECT_EQ(run({"inventory", "-o", "link.csv"}).status, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink("link.csv"));
+    EXPECT_EQ(TempDrives::read("target.csv").substr(0, 12), "item_number,");
+}
+
 TEST_F(InventoryExport, OutputIsNeverWrittenOntoTheDataDrive) {
     const std::string target = (drive_b() / "inv00.dat").string();
     const Result r = run({"inventory", "-o", target});
