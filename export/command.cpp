@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -102,27 +103,46 @@ std::string child_file(std::string_view pattern, std::uint32_t number) {
     return name;
 }
 
-// Collects the output in blocks and hands each on to a stream.
+// Collects the output in blocks and hands each on to a stream. Rows are written straight
+// into the block, which always has room for the largest a record can give.
 class Output {
   public:
-    explicit Output(std::FILE* stream) : stream_(stream) { buffer_.reserve(output_block * 2); }
-    std::string& buffer() { return buffer_; }
-    // Hands the block on when it is full; false once a write failed.
-    bool spill() {
-        if (buffer_.size() >= output_block) return flush_buffer();
-        return ok_;
+    Output(std::FILE* stream, std::size_t row_bound)
+        : stream_(stream), row_bound_(row_bound), block_(output_block + row_bound) {}
+    // Room for one record's rows.
+    char* room() {
+        if (used_ + row_bound_ > block_.size()) flush_block();
+        return block_.data() + used_;
     }
-    bool finish() { return flush_buffer() && std::fflush(stream_) == 0; }
+    void wrote(char* end) { used_ = static_cast<std::size_t>(end - block_.data()); }
+    void append(std::string_view text) {
+        if (used_ + text.size() > block_.size()) flush_block();
+        if (text.size() > block_.size()) {
+            write(text.data(), text.size());
+            return;
+        }
+        std::memcpy(block_.data() + used_, text.data(), text.size());
+        used_ += text.size();
+    }
+    // False once a write failed.
+    bool ok() const { return ok_; }
+    bool finish() {
+        flush_block();
+        return ok_ && std::fflush(stream_) == 0;
+    }
 
   private:
-    bool flush_buffer() {
-        if (ok_ && !buffer_.empty())
-            ok_ = std::fwrite(buffer_.data(), 1, buffer_.size(), stream_) == buffer_.size();
-        buffer_.clear();
-        return ok_;
+    void write(const char* data, std::size_t size) {
+        if (ok_ && size != 0) ok_ = std::fwrite(data, 1, size, stream_) == size;
+    }
+    void flush_block() {
+        write(block_.data(), used_);
+        used_ = 0;
     }
     std::FILE* stream_;
-    std::string buffer_;
+    std::size_t row_bound_;
+    std::vector<char> block_;
+    std::size_t used_ = 0;
     bool ok_ = true;
 };
 
@@ -170,21 +190,26 @@ std::optional<int> Run::walk(const RecordKind& kind, const std::string& record_f
 int Run::export_to(std::FILE* stream) {
     drive_ = args_.drive ? *args_.drive : data_drive();
     const RecordKind& kind = *args_.kind;
-    Output output(stream);
-    std::string& out = output.buffer();
-
     std::optional<VcardWriter> vcard;
     if (args_.vcard) vcard = VcardWriter::for_kind(kind);
     const RowWriter rows(kind, RowOptions{args_.all, args_.lines});
-    if (!vcard) rows.header(out);
+    Output output(stream, rows.row_bound());
+    std::string text;
+    if (!vcard) {
+        rows.header(text);
+        output.append(text);
+    }
 
     std::string parent;
     const RecordVisitor visit = [&](ConstRecordBytes record, bool deleted) {
-        if (vcard)
-            vcard->card(out, record);
-        else
-            rows.rows(out, record, deleted, parent);
-        return output.spill();
+        if (vcard) {
+            text.clear();
+            vcard->card(text, record);
+            output.append(text);
+        } else {
+            output.wrote(rows.put_rows(output.room(), record, deleted, parent));
+        }
+        return output.ok();
     };
 
     if (kind.parent == nullptr) {

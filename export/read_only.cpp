@@ -102,9 +102,16 @@ const std::uint8_t* RecordReader::at(std::uint64_t offset) {
     if (offset % record_size_ != 0 || offset / record_size_ >= whole_records()) return nullptr;
     if (offset >= window_start_ && offset + record_size_ <= window_start_ + window_fill_)
         return window_.data() + (offset - window_start_);
+    // A record just past the window (or a little beyond it) continues a walk forward through
+    // the file: a whole window is read. Any other record is a jump, as records scattered over
+    // the file by the order they were added in are: the record alone is read, so a jump costs
+    // one small read instead of a window.
+    const std::uint64_t window_end = window_start_ + window_fill_;
+    const bool forward =
+        window_fill_ != 0 && offset >= window_end && offset - window_end < window_.size();
     const std::uint64_t end = whole_records() * record_size_;
-    const std::size_t want =
-        static_cast<std::size_t>(std::min<std::uint64_t>(window_.size(), end - offset));
+    const std::size_t want = static_cast<std::size_t>(
+        std::min<std::uint64_t>(forward ? window_.size() : record_size_, end - offset));
     const std::int64_t got = file_.read_at(offset, window_.data(), want);
     if (got < static_cast<std::int64_t>(record_size_)) {
         // A read that fails, or a file cut shorter since it was measured.

@@ -53,8 +53,8 @@ class ReadOnlyFile {
 };
 
 // Fixed-size records of a file, read through one window of memory: records that follow one
-// another (or lie close ahead) come from the window, so reading a whole file costs one read
-// per window whatever the order of the requests that walk it forward.
+// another (or lie close ahead) come from the window, so walking a file forward costs one read
+// per window; a jump elsewhere reads only the record asked for.
 class RecordReader {
   public:
     RecordReader(ReadOnlyFile& file, std::size_t record_size, std::size_t window_bytes = 1 << 20);

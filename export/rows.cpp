@@ -1,6 +1,8 @@
 #include "export/rows.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "export/text.h"
 #include "storage/bytes.h"
@@ -31,57 +33,61 @@ bool block_used(ConstRecordBytes block, std::size_t stride) {
     return false;
 }
 
-void append_text(std::string& out, std::string_view cp437) {
-    const std::string_view trimmed = trim_blanks(cp437);
-    bool plain = true;
-    for (char c : trimmed) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 || b >= 0x7F || c == ',' || c == '"') {
-            plain = false;
-            break;
-        }
-    }
-    if (plain) {
-        out.append(trimmed);
-        return;
-    }
-    std::string utf8;
-    append_utf8(utf8, trimmed);
-    append_csv_field(out, utf8);
-}
-
 }  // namespace
 
-void append_value(std::string& out, const Column& column, ConstRecordBytes record) {
+std::size_t value_bound(const Column& column) {
+    switch (column.kind) {
+        case ColumnKind::text:
+            return csv_text_bound(column.width);
+        case ColumnKind::int32:
+            return 12;
+        case ColumnKind::amount:
+            return amount_bound;
+        case ColumnKind::date:
+            return csv_text_bound(column.width) + 1 + 10;
+        case ColumnKind::date_parts:
+            return 10;
+    }
+    return 0;
+}
+
+char* put_value(char* p, const Column& column, ConstRecordBytes record) {
     const auto text = [&](std::size_t offset, std::size_t width) {
         return std::string_view(reinterpret_cast<const char*>(record.data() + offset), width);
     };
     switch (column.kind) {
         case ColumnKind::text:
-            append_text(out, text(column.offset, column.width));
-            return;
-        case ColumnKind::int32: {
-            char buffer[16];
-            auto r = std::to_chars(buffer, buffer + sizeof buffer, get_i32(record, column.offset));
-            out.append(buffer, r.ptr);
-            return;
-        }
+            return put_csv_text(p, text(column.offset, column.width));
+        case ColumnKind::int32:
+            return std::to_chars(p, p + 12, get_i32(record, column.offset)).ptr;
         case ColumnKind::amount:
-            append_amount(out, get_f32(record, column.offset));
-            return;
+            return put_amount(p, get_f32(record, column.offset));
         case ColumnKind::date: {
             const std::string_view stored = text(column.offset, column.width);
-            append_text(out, stored);
-            out.push_back(',');
-            if (auto iso = iso_date(stored)) out.append(*iso);
-            return;
+            p = put_csv_text(p, stored);
+            *p++ = ',';
+            return put_iso_date(p, stored);
         }
         case ColumnKind::date_parts:
-            if (auto iso = iso_date(text(column.offset, 2), text(column.offset + 2, 2),
-                                    text(column.offset + 4, 2)))
-                out.append(*iso);
-            return;
+            return put_iso_date(p, text(column.offset, 2), text(column.offset + 2, 2),
+                                text(column.offset + 4, 2));
     }
+    return p;
+}
+
+RowWriter::RowWriter(const RecordKind& kind, RowOptions options) : kind_(kind), options_(options) {
+    // Every column once, every block of the group, and for each block a row of its own with
+    // the first column, a line number, the parent, the deleted column and the line end.
+    const auto columns_bound = [](std::span<const Column> columns) {
+        std::size_t n = 0;
+        for (const Column& c : columns)
+            n += value_bound(c) + 1;
+        return n;
+    };
+    const std::size_t per_row = 3 + 4 + 2;  // parent and comma, ",no"/",yes", CRLF
+    bound_ = columns_bound(kind.columns) + per_row +
+             kind.group.count * (columns_bound(kind.group.columns) + per_row + 8 +
+                                 (kind.columns.empty() ? 0 : value_bound(kind.columns.front())));
 }
 
 void RowWriter::header(std::string& out) const {
@@ -107,26 +113,34 @@ void RowWriter::header(std::string& out) const {
     out.append("\r\n");
 }
 
-void RowWriter::values(std::string& out, std::span<const Column> columns,
-                       ConstRecordBytes bytes) const {
+char* RowWriter::put_values(char* p, std::span<const Column> columns,
+                            ConstRecordBytes bytes) const {
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (i != 0) out.push_back(',');
-        append_value(out, columns[i], bytes);
+        if (i != 0) *p++ = ',';
+        p = put_value(p, columns[i], bytes);
     }
+    return p;
 }
 
-void RowWriter::end_row(std::string& out, bool deleted) const {
-    if (options_.deleted_column) out.append(deleted ? ",yes" : ",no");
-    out.append("\r\n");
+char* RowWriter::end_row(char* p, bool deleted) const {
+    if (options_.deleted_column) {
+        const std::string_view mark = deleted ? ",yes" : ",no";
+        std::memcpy(p, mark.data(), mark.size());
+        p += mark.size();
+    }
+    *p++ = '\r';
+    *p++ = '\n';
+    return p;
 }
 
-void RowWriter::rows(std::string& out, ConstRecordBytes record, bool deleted,
-                     std::string_view parent) const {
+char* RowWriter::put_rows(char* p, ConstRecordBytes record, bool deleted,
+                          std::string_view parent) const {
     const ColumnGroup& group = kind_.group;
     const auto start_row = [&] {
         if (kind_.parent != nullptr) {
-            out.append(parent);
-            out.push_back(',');
+            std::memcpy(p, parent.data(), std::min<std::size_t>(parent.size(), 2));
+            p += std::min<std::size_t>(parent.size(), 2);
+            *p++ = ',';
         }
     };
     if (options_.lines && group.count != 0) {
@@ -135,23 +149,31 @@ void RowWriter::rows(std::string& out, ConstRecordBytes record, bool deleted,
                 record.subspan(group.offset + group.stride * (k - 1), group.stride);
             if (!block_used(block, group.stride)) continue;
             start_row();
-            append_value(out, kind_.columns.front(), record);
-            out.push_back(',');
-            out.append(std::to_string(k));
-            out.push_back(',');
-            values(out, group.columns, block);
-            end_row(out, deleted);
+            p = put_value(p, kind_.columns.front(), record);
+            *p++ = ',';
+            p = std::to_chars(p, p + 8, k).ptr;
+            *p++ = ',';
+            p = put_values(p, group.columns, block);
+            p = end_row(p, deleted);
         }
-        return;
+        return p;
     }
     start_row();
-    values(out, kind_.columns, record);
+    p = put_values(p, kind_.columns, record);
     for (std::size_t k = 1; k <= group.count; ++k) {
-        out.push_back(',');
-        values(out, group.columns,
-               record.subspan(group.offset + group.stride * (k - 1), group.stride));
+        *p++ = ',';
+        p = put_values(p, group.columns,
+                       record.subspan(group.offset + group.stride * (k - 1), group.stride));
     }
-    end_row(out, deleted);
+    return end_row(p, deleted);
+}
+
+void RowWriter::rows(std::string& out, ConstRecordBytes record, bool deleted,
+                     std::string_view parent) const {
+    const std::size_t start = out.size();
+    out.resize(start + bound_);
+    char* end = put_rows(out.data() + start, record, deleted, parent);
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 }  // namespace md::exporting

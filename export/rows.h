@@ -2,6 +2,7 @@
 // a kind with a repeated group and lines set, one row per used block of the group).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,25 +18,33 @@ struct RowOptions {
 
 class RowWriter {
   public:
-    RowWriter(const RecordKind& kind, RowOptions options) : kind_(kind), options_(options) {}
+    RowWriter(const RecordKind& kind, RowOptions options);
 
     // The header row, CRLF-terminated.
     void header(std::string& out) const;
-    // The record's row (or rows), CRLF-terminated. parent is the two-digit number of the
-    // parent record for kinds kept per parent, empty otherwise.
+    // The most bytes the rows of one record can take.
+    std::size_t row_bound() const { return bound_; }
+    // The record's row (or rows), CRLF-terminated, written at p (room for row_bound bytes);
+    // the end is returned. parent is the two-digit number of the parent record for kinds
+    // kept per parent, empty otherwise.
+    char* put_rows(char* p, ConstRecordBytes record, bool deleted,
+                   std::string_view parent = {}) const;
+    // The same appended to a string.
     void rows(std::string& out, ConstRecordBytes record, bool deleted,
               std::string_view parent = {}) const;
 
   private:
-    void values(std::string& out, std::span<const Column> columns, ConstRecordBytes bytes) const;
-    void end_row(std::string& out, bool deleted) const;
+    char* put_values(char* p, std::span<const Column> columns, ConstRecordBytes bytes) const;
+    char* end_row(char* p, bool deleted) const;
 
     const RecordKind& kind_;
     RowOptions options_;
+    std::size_t bound_ = 0;
 };
 
 // One column's value, as CSV writes it (quoted where it must be); a date column writes two
-// fields, the text and its ISO date.
-void append_value(std::string& out, const Column& column, ConstRecordBytes record);
+// fields, the text and its ISO date. At p, with room for value_bound(column) bytes.
+std::size_t value_bound(const Column& column);
+char* put_value(char* p, const Column& column, ConstRecordBytes record);
 
 }  // namespace md::exporting

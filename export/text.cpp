@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "term/terminal.h"
 
@@ -40,6 +41,24 @@ const Utf8Table& utf8_table() {
     return table;
 }
 
+// What each byte asks of a CSV field: quotes (a comma or a quote), or a UTF-8 conversion.
+struct CharClasses {
+    static constexpr std::uint8_t quote = 1;
+    static constexpr std::uint8_t convert = 2;
+    std::array<std::uint8_t, 256> of{};
+    constexpr CharClasses() {
+        for (int b = 0; b < 256; ++b)
+            of[static_cast<std::size_t>(b)] = b < 0x20 || b >= 0x7F ? convert : 0;
+        of[','] = quote;
+        of['"'] = quote;
+    }
+};
+
+const CharClasses& char_classes() {
+    static constexpr CharClasses classes;
+    return classes;
+}
+
 bool two_digits(std::string_view text, int& value) {
     if (text.size() != 2 || text[0] < '0' || text[0] > '9' || text[1] < '0' || text[1] > '9')
         return false;
@@ -56,9 +75,49 @@ int days_in_month(int month, int year) {
 }  // namespace
 
 std::string_view trim_blanks(std::string_view text) {
+    // Wide fields are mostly blanks: eight at a time first.
+    static constexpr char blanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    while (text.size() >= 8 && std::memcmp(text.data() + text.size() - 8, blanks, 8) == 0)
+        text.remove_suffix(8);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\0'))
         text.remove_suffix(1);
     return text;
+}
+
+char* put_csv_text(char* p, std::string_view cp437) {
+    const std::string_view text = trim_blanks(cp437);
+    const CharClasses& classes = char_classes();
+    std::uint8_t seen = 0;
+    for (char c : text)
+        seen |= classes.of[static_cast<std::uint8_t>(c)];
+    const bool quote = (seen & CharClasses::quote) != 0;
+    if (seen == 0) {
+        std::memcpy(p, text.data(), text.size());
+        return p + text.size();
+    }
+    // Code page 437 has no line ends: bytes 10 and 13 are the graphics the screen shows, so
+    // only a comma or a quote makes a field need quotes. A character takes at most three
+    // bytes (a doubled quote two), so the four copied for each stay within the bound.
+    if (quote) *p++ = '"';
+    const Utf8Table& table = utf8_table();
+    for (char c : text) {
+        const auto b = static_cast<std::uint8_t>(c);
+        if (b >= 0x20 && b < 0x7F) {
+            if (c == '"') *p++ = '"';
+            *p++ = c;
+        } else {
+            std::memcpy(p, table.bytes[b].data(), 4);
+            p += table.length[b];
+        }
+    }
+    if (quote) *p++ = '"';
+    return p;
+}
+
+void append_csv_text(std::string& out, std::string_view cp437) {
+    const std::size_t start = out.size();
+    out.resize(start + csv_text_bound(cp437.size()) + 1);
+    out.resize(static_cast<std::size_t>(put_csv_text(out.data() + start, cp437) - out.data()));
 }
 
 void append_utf8(std::string& out, std::string_view cp437) {
@@ -90,37 +149,88 @@ int full_year(int two_digit_year) {
     return two_digit_year < 30 ? 2000 + two_digit_year : 1900 + two_digit_year;
 }
 
+char* put_iso_date(char* p, std::string_view month, std::string_view day, std::string_view year) {
+    int m = 0, d = 0, y = 0;
+    if (!two_digits(month, m) || !two_digits(day, d) || !two_digits(year, y)) return p;
+    const int full = full_year(y);
+    if (m < 1 || m > 12 || d < 1 || d > days_in_month(m, full)) return p;
+    const char buffer[10] = {static_cast<char>('0' + full / 1000),
+                             static_cast<char>('0' + full / 100 % 10),
+                             static_cast<char>('0' + full / 10 % 10),
+                             static_cast<char>('0' + full % 10),
+                             '-',
+                             month[0],
+                             month[1],
+                             '-',
+                             day[0],
+                             day[1]};
+    std::memcpy(p, buffer, sizeof buffer);
+    return p + sizeof buffer;
+}
+
+char* put_iso_date(char* p, std::string_view mm_dd_yy) {
+    if (mm_dd_yy.size() != 8 || mm_dd_yy[2] != '/' || mm_dd_yy[5] != '/') return p;
+    return put_iso_date(p, mm_dd_yy.substr(0, 2), mm_dd_yy.substr(3, 2), mm_dd_yy.substr(6, 2));
+}
+
+bool append_iso_date(std::string& out, std::string_view month, std::string_view day,
+                     std::string_view year) {
+    char buffer[10];
+    char* end = put_iso_date(buffer, month, day, year);
+    out.append(buffer, static_cast<std::size_t>(end - buffer));
+    return end != buffer;
+}
+
+bool append_iso_date(std::string& out, std::string_view mm_dd_yy) {
+    char buffer[10];
+    char* end = put_iso_date(buffer, mm_dd_yy);
+    out.append(buffer, static_cast<std::size_t>(end - buffer));
+    return end != buffer;
+}
+
 std::optional<std::string> iso_date(std::string_view month, std::string_view day,
                                     std::string_view year) {
-    int m = 0, d = 0, y = 0;
-    if (!two_digits(month, m) || !two_digits(day, d) || !two_digits(year, y)) return std::nullopt;
-    const int full = full_year(y);
-    if (m < 1 || m > 12 || d < 1 || d > days_in_month(m, full)) return std::nullopt;
-    char buffer[16];
-    auto put = [&](char* at, int value, int width) {
-        for (int i = width - 1; i >= 0; --i, value /= 10)
-            at[i] = static_cast<char>('0' + value % 10);
-    };
-    put(buffer, full, 4);
-    buffer[4] = '-';
-    put(buffer + 5, m, 2);
-    buffer[7] = '-';
-    put(buffer + 8, d, 2);
-    return std::string(buffer, 10);
+    std::string out;
+    if (!append_iso_date(out, month, day, year)) return std::nullopt;
+    return out;
 }
 
 std::optional<std::string> iso_date(std::string_view mm_dd_yy) {
-    if (mm_dd_yy.size() != 8 || mm_dd_yy[2] != '/' || mm_dd_yy[5] != '/') return std::nullopt;
-    return iso_date(mm_dd_yy.substr(0, 2), mm_dd_yy.substr(3, 2), mm_dd_yy.substr(6, 2));
+    std::string out;
+    if (!append_iso_date(out, mm_dd_yy)) return std::nullopt;
+    return out;
+}
+
+char* put_amount(char* p, float amount) {
+    if (!std::isfinite(amount)) return p;
+    // A float times 100 is exact in a double (24 + 7 bits), so rounding that to an integer
+    // (to even, as printf rounds) gives the cents of the float's own value.
+    const double cents = static_cast<double>(amount) * 100.0;
+    if (std::fabs(cents) < 9.0e15) {
+        char digits[24];
+        char* end = digits + sizeof digits;
+        char* d = end;
+        auto v = static_cast<std::int64_t>(std::nearbyint(std::fabs(cents)));
+        for (int i = 0; i < 2; ++i, v /= 10)
+            *--d = static_cast<char>('0' + v % 10);
+        *--d = '.';
+        do {
+            *--d = static_cast<char>('0' + v % 10);
+            v /= 10;
+        } while (v != 0);
+        if (amount < 0) *--d = '-';
+        std::memcpy(p, d, static_cast<std::size_t>(end - d));
+        return p + (end - d);
+    }
+    // Beyond that the float's own value, rounded to cents by the library.
+    return std::to_chars(p, p + amount_bound, static_cast<double>(amount), std::chars_format::fixed,
+                         2)
+        .ptr;
 }
 
 void append_amount(std::string& out, float amount) {
-    if (!std::isfinite(amount)) return;
-    char buffer[64];
-    // The float's own value, rounded to cents: 0.1f is 0.10, 1250.5f is 1250.50.
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(amount),
-                                std::chars_format::fixed, 2);
-    out.append(buffer, result.ptr);
+    char buffer[amount_bound];
+    out.append(buffer, put_amount(buffer, amount));
 }
 
 }  // namespace md::exporting

@@ -2,6 +2,8 @@
 // and amounts.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <string>
@@ -78,6 +80,21 @@ TEST(ExportText, CsvFieldsAreQuotedOnlyWhereTheyMustBe) {
     }
 }
 
+// The one-pass CSV text is the UTF-8 text put through the CSV quoting, for every byte.
+TEST(ExportText, CsvTextIsUtf8ThenQuoting) {
+    for (int b = 0; b < 256; ++b)
+        for (std::string around : {"x", "a,", "\"q", "  "}) {
+            const std::string text = around + static_cast<char>(b) + around + "   ";
+            std::string utf8;
+            append_utf8(utf8, trim_blanks(text));
+            std::string expected;
+            append_csv_field(expected, utf8);
+            std::string out;
+            append_csv_text(out, text);
+            ASSERT_EQ(out, expected) << b << " in " << around;
+        }
+}
+
 TEST(ExportText, AmountsAreDecimalNumbersWithTwoDecimals) {
     struct Case {
         float amount;
@@ -92,6 +109,18 @@ TEST(ExportText, AmountsAreDecimalNumbersWithTwoDecimals) {
         std::string out;
         append_amount(out, c.amount);
         EXPECT_EQ(out, c.text) << c.amount;
+    }
+    // Every other amount as the forms show it with %.2f, over a spread of magnitudes.
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const float amount =
+            std::bit_cast<float>((seed & 0x807FFFFFu) | ((seed >> 8 & 63u) + 110u) << 23);
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.2f", static_cast<double>(amount));
+        std::string out;
+        append_amount(out, amount);
+        ASSERT_EQ(out, expected) << amount;
     }
     std::string out;
     append_amount(out, std::numeric_limits<float>::quiet_NaN());
