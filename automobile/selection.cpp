@@ -61,7 +61,7 @@ class VehiclePages : public PickSource {
     PickStep choose(Console& console, int i) override {
         (void)console;
         const Row& row = rows_[static_cast<std::size_t>(i)];
-        if (!close_transaction_file(p_)) {
+        if (close_transaction_file(p_) == Shown::failure) {
             // The old vehicle stays active. The file layer has let its handle go with the
             // failed close, so its file is opened again under the name it still has.
             p_.transaction_handle = file_open(p_.names[transaction_file], "a");
@@ -91,10 +91,9 @@ class VehiclePages : public PickSource {
         int count = 0;
         Match match;
         while (count < list_rows) {
-            const Cursor::Step step =
-                cursor_->next(match, page[static_cast<std::size_t>(count)].record);
-            if (step == Cursor::Step::failed) return pick_failed;
-            if (step == Cursor::Step::end) {
+            const Result step = cursor_->next(match, page[static_cast<std::size_t>(count)].record);
+            if (step.failed()) return pick_failed;
+            if (step.not_found()) {
                 cursor_.reset();
                 break;
             }
