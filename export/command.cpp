@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "export/batches.h"
 #include "export/kinds.h"
 #include "export/read_only.h"
 #include "export/rows.h"
@@ -117,7 +118,9 @@ class Output {
     void wrote(char* end) { used_ = static_cast<std::size_t>(end - block_.data()); }
     void append(std::string_view text) {
         if (used_ + text.size() > block_.size()) flush_block();
-        if (text.size() > block_.size()) {
+        // A text as large as a block (a batch of rows) goes out as it is, not copied.
+        if (text.size() >= output_block) {
+            flush_block();
             write(text.data(), text.size());
             return;
         }
@@ -171,6 +174,7 @@ class Run {
     std::FILE* err_;
     char drive_ = 'b';
     bool output_failed_ = false;
+    unsigned threads_ = RowBatches::default_threads();
 };
 
 std::optional<int> Run::walk(const RecordKind& kind, const std::string& record_file,
@@ -201,14 +205,18 @@ int Run::export_to(std::FILE* stream) {
     }
 
     std::string parent;
+    RowBatches batches(
+        rows, kind.record_size,
+        [&](std::string_view block) {
+            output.append(block);
+            return output.ok();
+        },
+        threads_);
     const RecordVisitor visit = [&](ConstRecordBytes record, bool deleted) {
-        if (vcard) {
-            text.clear();
-            vcard->card(text, record);
-            output.append(text);
-        } else {
-            output.wrote(rows.put_rows(output.room(), record, deleted, parent));
-        }
+        if (!vcard) return batches.add(record, deleted, parent);
+        text.clear();
+        vcard->card(text, record);
+        output.append(text);
         return output.ok();
     };
 
@@ -245,7 +253,8 @@ int Run::export_to(std::FILE* stream) {
                 return *status;
         }
     }
-    if (!output.finish() || output_failed_) return fail("the output cannot be written");
+    if (!batches.finish() || !output.finish() || output_failed_)
+        return fail("the output cannot be written");
     return 0;
 }
 

@@ -76,6 +76,12 @@ TEST_F(InventoryExport, OutputToADeviceOrThroughALinkKeepsThem) {
     EXPECT_EQ(TempDrives::read("target.csv").substr(0, 12), "item_number,");
 }
 
+TEST_F(InventoryExport, AnOutputThatFailsIsStatusOne) {
+    const Result r = run({"inventory", "-o", "/dev/full"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("the output cannot be written"), std::string::npos) << r.err;
+}
+
 TEST_F(InventoryExport, OutputIsNeverWrittenOntoTheDataDrive) {
     const std::string target = (drive_b() / "inv00.dat").string();
     const Result r = run({"inventory", "-o", target});

@@ -1,0 +1,64 @@
+// Rows formatted on threads come out exactly as formatted in order on one thread, and a
+// failed output stops the export.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "export/batches.h"
+#include "inventory/columns.h"
+#include "tests/export/export_support.h"
+
+namespace md::exporting::test {
+namespace {
+
+std::string rows_of(unsigned threads, std::size_t batch, int records) {
+    const RowWriter rows(inventory::record_kind, {.deleted_column = true});
+    std::string out;
+    RowBatches batches(
+        rows, inventory::record_size,
+        [&](std::string_view text) {
+            out += text;
+            return true;
+        },
+        threads, batch);
+    for (int i = 0; i < records; ++i) {
+        const std::string r = item(
+            {i, i % 3 == 0 ? "with, comma" : "plain", "07/04/86", static_cast<float>(i) + 0.5f});
+        EXPECT_TRUE(batches.add({reinterpret_cast<const std::uint8_t*>(r.data()), r.size()},
+                                i % 7 == 0, {}));
+    }
+    EXPECT_TRUE(batches.finish());
+    return out;
+}
+
+TEST(RowBatches, ThreadsKeepTheOrderOfTheRecords) {
+    const std::string serial = rows_of(0, 1000, 5000);
+    EXPECT_EQ(std::count(serial.begin(), serial.end(), '\n'), 5000);
+    EXPECT_EQ(serial.substr(0, 2), "0,");
+    for (unsigned threads : {1u, 3u, 4u})
+        for (std::size_t batch : {1u, 7u, 64u})
+            EXPECT_EQ(rows_of(threads, batch, 5000), serial) << threads << " x " << batch;
+}
+
+TEST(RowBatches, AFailedOutputIsReportedAndStopsTheAdding) {
+    const RowWriter rows(inventory::record_kind, {});
+    int handed = 0;
+    RowBatches batches(
+        rows, inventory::record_size,
+        [&](std::string_view) {
+            ++handed;
+            return false;
+        },
+        2, 4);
+    const std::string r = item({1, "x"});
+    bool accepted = true;
+    for (int i = 0; i < 100 && accepted; ++i)
+        accepted =
+            batches.add({reinterpret_cast<const std::uint8_t*>(r.data()), r.size()}, false, {});
+    EXPECT_FALSE(accepted);
+    EXPECT_FALSE(batches.finish());
+    EXPECT_EQ(handed, 1);
+}
+
+}  // namespace
+}  // namespace md::exporting::test
