@@ -15,6 +15,7 @@ namespace {
 constexpr std::size_t index_chunk_bytes = 256 * 1024;
 
 std::string describe(const ReadOnlyFile& file) {
+    if (file.path().empty()) return file.name();
     return file.name() + " (" + file.path().string() + ")";
 }
 

@@ -102,6 +102,13 @@ TEST_F(InventoryExport, TheDriveComesFromTheSettingsFileOrTheCommandLine) {
         std::string_view(reinterpret_cast<const char*>(settings.data()), settings.size()));
     EXPECT_NE(run({"inventory"}).out.find("5,On drive c,"), std::string::npos);
     EXPECT_NE(run({"inventory", "--drive", "b"}).out.find("42,"), std::string::npos);
+    // A drive character that is no letter names no file, as in the programs.
+    const SettingsRecord digit = make_settings_record('1');
+    TempDrives::write(std::string(settings_file_name),
+                      std::string_view(reinterpret_cast<const char*>(digit.data()), digit.size()));
+    const Result no_drive = run({"inventory"});
+    EXPECT_EQ(no_drive.status, 1);
+    EXPECT_EQ(no_drive.err, "mdexport: 1:inv00.dat: cannot be opened: names no file on a drive\n");
     // A settings file that is too short counts as none: drive b.
     TempDrives::write(std::string(settings_file_name), "c");
     EXPECT_NE(run({"inventory"}).out.find("42,"), std::string::npos);
