@@ -1,0 +1,62 @@
+// The five hobby reports: their sort keys, the ten lines of an entry in each report's order,
+// the page heading and the totals, printed on 66-line pages of five entries. Pure pieces fed
+// their inputs: the screen builds the index and walks it, these write the lines.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "flows/report.h"
+#include "hobby/record.h"
+#include "hobby/state.h"
+#include "ui/console.h"
+
+namespace md::hobby {
+
+inline constexpr int report_count = 5;
+inline constexpr std::uint16_t report_key_length = 30;
+inline constexpr int entries_per_page = 5;
+inline constexpr std::size_t report_line_width = 79;
+
+enum Report {
+    item_date_report = 0,
+    classification_report,
+    location_report,
+    purchase_report,
+    valuation_report
+};
+
+inline constexpr std::string_view report_titles[] = {
+    "H O B B Y   I T E M   D A T E   R E P O R T",
+    "H O B B Y   C L A S S I F I C A T I O N   R E P O R T",
+    "H O B B Y   L O C A T I O N   R E P O R T",
+    "H O B B Y   P U R C H A S E   D A T E   R E P O R T",
+    "H O B B Y   V A L U A T I O N   D A T E   R E P O R T",
+};
+inline constexpr int report_title_columns[] = {17, 11, 17, 14, 13};
+
+// The 30-character key of an entry in a report's index: a date as YYMMDD, the 30 bytes from
+// the classification on (classification, item date as MMDDYY, four characters of the
+// characteristics), or the location; blank-filled.
+std::string report_key(int report, ConstRecordBytes entry);
+
+// An entry's item date within the period, both as YYMMDD text.
+bool in_period(ConstRecordBytes entry, const Period& period);
+
+struct ReportTotals {
+    int entries = 0;
+    std::int64_t purchase_cents = 0;
+    std::int64_t valuation_cents = 0;
+};
+
+// Prints the entries that next() hands over (false when there are no more), leaving out the
+// deleted ones and those outside the period; the totals close the last page. Nothing at all
+// is printed when no entry is in the period.
+ReportTotals print_report(LineSink& sink, const Date& today, int report, ConstRecordBytes hobby,
+                          const Period& period,
+                          const std::function<bool(EntryRecord& entry)>& next);
+
+}  // namespace md::hobby

@@ -1,0 +1,54 @@
+// SELECT ACTIVE HOBBY: the hobby selection list, pages of 14 live hobbies in file order, and
+// the opening of the chosen hobby's entry file.
+#include "flows/active_selection.h"
+#include "hobby/state.h"
+#include "hobby/tables.h"
+
+namespace md::hobby {
+
+namespace {
+
+constexpr SelectionTables selection_tables{
+    .bar = selection_bar,
+    .title = selection_title,
+    .list = selection_list,
+    .columns = selection_columns,
+    .messages = messages,
+};
+
+// Enter on a hobby: the entry file of the hobby before is closed, the hobby's record read
+// again by its number, and its entry file opened (created when missing). Any failure leaves
+// no hobby active.
+bool choose_hobby(Program& p, std::uint32_t number) {
+    if (!close_entry_file(p)) {
+        p.console.error_prompt(messages[msg_close]);
+        return false;
+    }
+    PositionalStore list(hobby_layout, p.list_handle);
+    Match match;
+    auto cursor = list.find(Query{.kind = Query::Kind::number, .number = number});
+    if (cursor->next(match, p.active_hobby) != Cursor::Step::match) {
+        p.console.error_prompt(messages[msg_access]);
+        return false;
+    }
+    // The number comes from the record's place in the file, so no byte of a damaged record
+    // can reach a file name.
+    name_files_for(std::span{p.names}.subspan(entry_file, 2), hobby_digits_offset, number);
+    p.entry_handle = file_open(p.names[entry_file], "a");
+    if (p.entry_handle == 0) {
+        p.console.error_prompt(messages[msg_open]);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void selection_screen(Program& program) {
+    run_selection_screen(program.console, program.state, hobby_layout, program.list_handle,
+                         selection_tables, [&program](ConstRecordBytes, std::uint32_t number) {
+                             return choose_hobby(program, number);
+                         });
+}
+
+}  // namespace md::hobby
