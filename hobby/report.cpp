@@ -152,6 +152,21 @@ std::string report_key(int report, ConstRecordBytes e) {
     return key;
 }
 
+bool complete_period_part(char (&part)[2], std::string_view filler) {
+    for (char c : part)
+        if (c != ' ' && (c < '0' || c > '9')) return false;
+    if (part[0] == ' ' && part[1] == ' ') {
+        part[0] = filler[0];
+        part[1] = filler[1];
+    } else if (part[1] == ' ') {
+        part[1] = part[0];
+        part[0] = '0';
+    } else if (part[0] == ' ') {
+        part[0] = '0';
+    }
+    return true;
+}
+
 bool in_period(ConstRecordBytes e, const Period& period) {
     const std::string date = year_month_day(e, entry_item_month, entry_item_day, entry_item_year);
     const std::string_view start{period.start.data(), period.start.size()};

@@ -43,6 +43,11 @@ inline constexpr int report_title_columns[] = {17, 11, 17, 14, 13};
 // characteristics), or the location; blank-filled.
 std::string report_key(int report, ConstRecordBytes entry);
 
+// A part of a period date as typed: each character a blank or a digit, else false. Both
+// blank become the filler ("00" in the start date, "99" in the end date); a digit with a
+// blank on either side gets its leading zero.
+bool complete_period_part(char (&part)[2], std::string_view filler);
+
 // An entry's item date within the period, both as YYMMDD text.
 bool in_period(ConstRecordBytes entry, const Period& period);
 

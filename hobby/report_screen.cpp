@@ -15,23 +15,6 @@ namespace {
 // Where each typed part goes in a YYMMDD date.
 constexpr std::size_t period_part_offsets[] = {2, 4, 0};
 
-// A period part as typed: each character a blank or a digit. Both blank becomes the given
-// filler ("00" or "99"), one digit gets its leading zero.
-bool complete_part(char (&part)[2], std::string_view filler) {
-    for (char c : part)
-        if (c != ' ' && (c < '0' || c > '9')) return false;
-    if (part[0] == ' ' && part[1] == ' ') {
-        part[0] = filler[0];
-        part[1] = filler[1];
-    } else if (part[1] == ' ') {
-        part[1] = part[0];
-        part[0] = '0';
-    } else if (part[0] == ' ') {
-        part[0] = '0';
-    }
-    return true;
-}
-
 struct ReportScreen {
     explicit ReportScreen(Program& program) : p(program) {}
 
@@ -83,7 +66,7 @@ struct ReportScreen {
             c.write_at(row, f.input_column, "  ");
             c.move(row, f.input_column);
             edit_field(c, f, slot);
-            if (!complete_part(text, filler)) {
+            if (!complete_period_part(text, filler)) {
                 c.beep();
                 continue;
             }

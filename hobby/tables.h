@@ -98,6 +98,24 @@ inline constexpr std::size_t hobby_digits_offset = 5;  // "b:ent" then the two d
 
 inline constexpr int bar_row = 6;
 
+// An outline opens its first input area with "[" and closes its last one with "]".
+template <std::size_t N>
+constexpr bool outlines_close(const Field (&fields)[N]) {
+    for (std::size_t i = 0; i < N; ++i) {
+        const Field& f = fields[i];
+        if (f.label.empty()) continue;
+        std::size_t last = i;
+        while (last + 1 < N && fields[last + 1].label.empty())
+            ++last;
+        const Field& l = fields[last];
+        const auto open = static_cast<std::size_t>(f.input_column - f.label_column - 1);
+        const auto close = static_cast<std::size_t>(l.input_column + l.length - f.label_column);
+        if (f.label[open] != '[' || close + 1 != f.label.size() || f.label[close] != ']')
+            return false;
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------
 // Set-up
 
@@ -144,18 +162,21 @@ inline constexpr std::string_view hobby_change_prompt = "Enter hobby number of r
 inline constexpr std::string_view hobby_delete_prompt = "Enter hobby number of record to delete";
 inline constexpr std::string_view hobby_not_found = "Hobby number not found-reenter";
 
+// Outlines: each label holds its input area and "]"; the start date's outline holds all
+// three of its parts.
 inline constexpr Field hobby_fields[] = {
-    {"HOBBY NUMBER [", 9, 0, 14, 2},
-    {"  HOBBY NAME [", 11, 0, 14, 30},
-    {"       OWNER [", 13, 0, 14, 20},
-    {" DESCRIPTION [", 15, 0, 14, 30},
-    {"  START DATE [", 17, 0, 14, 2, nullptr, month_check},
-    {"/", 17, 16, 17, 2, nullptr, day_check},
-    {"/", 17, 19, 20, 2, nullptr, year_check},
-    {" TOTAL VALUE [", 19, 0, 14, 10, nullptr, amount_check},
+    {"HOBBY NUMBER [  ]", 9, 0, 14, 2},
+    {"  HOBBY NAME [                              ]", 11, 0, 14, 30},
+    {"       OWNER [                    ]", 13, 0, 14, 20},
+    {" DESCRIPTION [                              ]", 15, 0, 14, 30},
+    {"  START DATE [  /  /  ]", 17, 0, 14, 2, nullptr, month_check},
+    {"", 17, 16, 17, 2, nullptr, day_check},
+    {"", 17, 19, 20, 2, nullptr, year_check},
+    {" TOTAL VALUE [          ]", 19, 0, 14, 10, nullptr, amount_check},
 };
 static_assert(std::size(hobby_fields) == hobby_field_count);
-inline constexpr FormTable hobby_form{hobby_fields};
+static_assert(outlines_close(hobby_fields));
+inline constexpr FormTable hobby_form{hobby_fields, LabelStyle::outline};
 
 // ---------------------------------------------------------------------------------------
 // Selection
@@ -263,27 +284,28 @@ inline constexpr CriteriaPrompts review_prompts{
 };
 
 inline constexpr Field entry_fields[] = {
-    {"  HOBBY ENTRY NO [", 9, 0, 18, 8},
-    {"     DESCRIPTION [", 10, 0, 18, 50},
-    {"  CLASSIFICATION [", 11, 0, 18, 20},
-    {"       ITEM DATE [  /  /", 12, 0, 18, 2, nullptr, month_check},
-    {"/", 12, 20, 21, 2, nullptr, day_check},
-    {"/", 12, 23, 24, 2, nullptr, year_check},
-    {" CHARACTERISTICS [", 13, 0, 18, 30},
-    {"        LOCATION [", 14, 0, 18, 30},
-    {"   PURCHASE DATE [  /  /", 16, 0, 18, 2, nullptr, month_check},
-    {"/", 16, 20, 21, 2, nullptr, day_check},
-    {"/", 16, 23, 24, 2, nullptr, year_check},
-    {"  PURCHASED FROM [", 17, 0, 18, 30},
-    {"   PURCHASE COST [", 18, 0, 18, 10, nullptr, amount_check},
-    {"  VALUATION DATE [  /  /", 20, 0, 18, 2, nullptr, month_check},
-    {"/", 20, 20, 21, 2, nullptr, day_check},
-    {"/", 20, 23, 24, 2, nullptr, year_check},
-    {"VALUATION AMOUNT [", 21, 0, 18, 10, nullptr, amount_check},
-    {"        COMMENTS [", 23, 0, 18, 50},
+    {"  HOBBY ENTRY NO [        ]", 9, 0, 18, 8},
+    {"     DESCRIPTION [                                                  ]", 10, 0, 18, 50},
+    {"  CLASSIFICATION [                    ]", 11, 0, 18, 20},
+    {"       ITEM DATE [  /  /  ]", 12, 0, 18, 2, nullptr, month_check},
+    {"", 12, 20, 21, 2, nullptr, day_check},
+    {"", 12, 23, 24, 2, nullptr, year_check},
+    {" CHARACTERISTICS [                              ]", 13, 0, 18, 30},
+    {"        LOCATION [                              ]", 14, 0, 18, 30},
+    {"   PURCHASE DATE [  /  /  ]", 16, 0, 18, 2, nullptr, month_check},
+    {"", 16, 20, 21, 2, nullptr, day_check},
+    {"", 16, 23, 24, 2, nullptr, year_check},
+    {"  PURCHASED FROM [                              ]", 17, 0, 18, 30},
+    {"   PURCHASE COST [          ]", 18, 0, 18, 10, nullptr, amount_check},
+    {"  VALUATION DATE [  /  /  ]", 20, 0, 18, 2, nullptr, month_check},
+    {"", 20, 20, 21, 2, nullptr, day_check},
+    {"", 20, 23, 24, 2, nullptr, year_check},
+    {"VALUATION AMOUNT [          ]", 21, 0, 18, 10, nullptr, amount_check},
+    {"        COMMENTS [                                                  ]", 23, 0, 18, 50},
 };
 static_assert(std::size(entry_fields) == entry_field_count);
-inline constexpr FormTable entry_form{entry_fields};
+static_assert(outlines_close(entry_fields));
+inline constexpr FormTable entry_form{entry_fields, LabelStyle::outline};
 
 // ---------------------------------------------------------------------------------------
 // Compress
