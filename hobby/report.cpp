@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "storage/btree_build.h"
+#include "storage/positional_store.h"
+
 namespace md::hobby {
 
 namespace {
@@ -218,6 +221,50 @@ ReportTotals print_report(LineSink& sink, const Date& today, int report, ConstRe
     }
     frame.finish();
     return totals;
+}
+
+ReportIndex build_report_index(BtreePackage& package, Handle entries, int report,
+                               const std::string& index_file) {
+    ReportIndex result;
+    PositionalStore store(entry_layout, entries);
+    BtreeKeys keys(report_key_length);
+    auto cursor = store.find(Query{.kind = Query::Kind::all});
+    EntryRecord entry{};
+    Match match;
+    for (;;) {
+        const Cursor::Step step = cursor->next(match, entry);
+        if (step == Cursor::Step::end) break;
+        // A file longer than the index's numbers is not reported in part.
+        if (step == Cursor::Step::failed || match.number > max_entries) {
+            result.failure = msg_access;
+            return result;
+        }
+        keys.add(report_key(report, entry), static_cast<std::uint16_t>(match.number));
+    }
+    const BtreeBuild built = build_btree(package, index_file, keys);
+    if (built.failed == BtreeBuild::Failed::create)
+        result.failure = msg_write;
+    else if (built.failed == BtreeBuild::Failed::insert)
+        result.failure = msg_access;
+    else
+        result.index_number = built.index_number;
+    return result;
+}
+
+ReportTotals print_from_index(LineSink& sink, BtreePackage& package, std::uint16_t index,
+                              Handle entries, const Date& today, int report, ConstRecordBytes hobby,
+                              const Period& period) {
+    IndexOperation op;
+    op.record_number = 0;  // a new walk
+    return print_report(sink, today, report, hobby, period, [&](EntryRecord& entry) {
+        op.operation = btree_operation::next;
+        op.index_number = index;
+        if (package.call(op) != btree_error::done) return false;
+        const std::int64_t offset = (static_cast<std::int64_t>(op.record_number) - 1) *
+                                    static_cast<std::int64_t>(entry_size);
+        return file_read_at(entries, static_cast<std::int32_t>(offset), entry.data(), entry_size,
+                            1) == 1;
+    });
 }
 
 }  // namespace md::hobby

@@ -9,9 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "btree/btree.h"
 #include "flows/report.h"
 #include "hobby/record.h"
 #include "hobby/state.h"
+#include "storage/store.h"
 #include "ui/console.h"
 
 namespace md::hobby {
@@ -63,5 +65,22 @@ struct ReportTotals {
 ReportTotals print_report(LineSink& sink, const Date& today, int report, ConstRecordBytes hobby,
                           const Period& period,
                           const std::function<bool(EntryRecord& entry)>& next);
+
+// SELECT: a report's temporary index over the live entries of the open entry file, in file
+// order (equal keys come out newest first). On success the index is open; a failure names
+// its message (write: the index cannot be created; access: the file cannot be read, an entry
+// lies beyond the index's 16-bit numbers or an insert failed) and leaves no index behind.
+struct ReportIndex {
+    Failure failure;
+    std::uint16_t index_number = 0;
+};
+ReportIndex build_report_index(BtreePackage& package, Handle entries, int report,
+                               const std::string& index_file);
+
+// PRINT: the report in the order of its index, each entry read by its number; the walk stops
+// at the end of the index or at an entry that cannot be read.
+ReportTotals print_from_index(LineSink& sink, BtreePackage& package, std::uint16_t index,
+                              Handle entries, const Date& today, int report, ConstRecordBytes hobby,
+                              const Period& period);
 
 }  // namespace md::hobby

@@ -4,7 +4,6 @@
 #include "hobby/report.h"
 #include "hobby/state.h"
 #include "hobby/tables.h"
-#include "storage/btree_build.h"
 #include "ui/menu_loop.h"
 #include "ui/title_box.h"
 
@@ -93,32 +92,15 @@ struct ReportScreen {
     }
 
     // Builds the chosen report's index over the live entries in file order.
-    void build(int report) {
-        PositionalStore store(entry_layout, p.entry_handle);
-        BtreeKeys keys(report_key_length);
-        auto cursor = store.find(Query{.kind = Query::Kind::all});
-        Match match;
-        for (;;) {
-            const Cursor::Step step = cursor->next(match, p.entry);
-            if (step == Cursor::Step::end) break;
-            // The index holds 16-bit record numbers; a file longer than that is not
-            // reported in part.
-            if (step == Cursor::Step::failed || match.number > max_entries) {
-                fail(msg_access);
-                return;
-            }
-            keys.add(report_key(report, p.entry), static_cast<std::uint16_t>(match.number));
-        }
-        const BtreeBuild built = build_btree(p.btree, p.names[report_index_file], keys);
-        if (built.failed == BtreeBuild::Failed::create) {
-            fail(msg_write);
-            return;
-        }
-        if (built.failed == BtreeBuild::Failed::insert) {
-            fail(msg_access);
+    void build(int chosen) {
+        const ReportIndex built =
+            build_report_index(p.btree, p.entry_handle, chosen, p.names[report_index_file]);
+        if (built.failure) {
+            fail(*built.failure);
             return;
         }
         index = built.index_number;
+        report = chosen;
         s.selection = report_print;
     }
 
@@ -134,20 +116,7 @@ struct ReportScreen {
             s.selection = report_print;
             return;
         }
-        report = chosen;
         build(chosen);
-    }
-
-    // Reads the next entry of the index's walk into entry; false at the end of the index or
-    // when the entry cannot be read.
-    bool next_entry(IndexOperation& op, EntryRecord& entry) {
-        op.operation = btree_operation::next;
-        op.index_number = index;
-        if (p.btree.call(op) != btree_error::done) return false;
-        const std::int64_t offset = (static_cast<std::int64_t>(op.record_number) - 1) *
-                                    static_cast<std::int64_t>(entry_size);
-        return file_read_at(p.entry_handle, static_cast<std::int32_t>(offset), entry.data(),
-                            entry_size, 1) == 1;
     }
 
     // True when the screen is left.
@@ -157,12 +126,9 @@ struct ReportScreen {
             return true;
         }
         prompt(print_in_progress);
-        if (index != 0) {
-            IndexOperation op;
-            op.record_number = 0;
-            print_report(printer, c.today(), report, p.active_hobby, p.period,
-                         [&](EntryRecord& entry) { return next_entry(op, entry); });
-        }
+        if (index != 0)
+            print_from_index(printer, p.btree, index, p.entry_handle, c.today(), report,
+                             p.active_hobby, p.period);
         drop_index();
         if (printer.close() != 0) fail(msg_open);
         return true;
