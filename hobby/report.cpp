@@ -236,16 +236,16 @@ ReportIndex build_report_index(BtreePackage& package, Handle entries, int report
         if (step == Cursor::Step::end) break;
         // A file longer than the index's numbers is not reported in part.
         if (step == Cursor::Step::failed || match.number > max_entries) {
-            result.failure = msg_access;
+            result.result = msg_access;
             return result;
         }
         keys.add(report_key(report, entry), static_cast<std::uint16_t>(match.number));
     }
     const BtreeBuild built = build_btree(package, index_file, keys);
     if (built.failed == BtreeBuild::Failed::create)
-        result.failure = msg_write;
+        result.result = msg_write;
     else if (built.failed == BtreeBuild::Failed::insert)
-        result.failure = msg_access;
+        result.result = msg_access;
     else
         result.index_number = built.index_number;
     return result;

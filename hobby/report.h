@@ -13,6 +13,7 @@
 #include "flows/report.h"
 #include "hobby/record.h"
 #include "hobby/state.h"
+#include "storage/result.h"
 #include "storage/store.h"
 #include "ui/console.h"
 
@@ -71,8 +72,8 @@ ReportTotals print_report(LineSink& sink, const Date& today, int report, ConstRe
 // its message (write: the index cannot be created; access: the file cannot be read, an entry
 // lies beyond the index's 16-bit numbers or an insert failed) and leaves no index behind.
 struct ReportIndex {
-    Failure failure;
-    std::uint16_t index_number = 0;
+    Result result;
+    std::uint16_t index_number = 0;  // the open index when the result succeeded
 };
 ReportIndex build_report_index(BtreePackage& package, Handle entries, int report,
                                const std::string& index_file);

@@ -95,8 +95,8 @@ struct ReportScreen {
     void build(int chosen) {
         const ReportIndex built =
             build_report_index(p.btree, p.entry_handle, chosen, p.names[report_index_file]);
-        if (built.failure) {
-            fail(*built.failure);
+        if (built.result.failed()) {
+            fail(built.result.message());
             return;
         }
         index = built.index_number;

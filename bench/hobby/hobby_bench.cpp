@@ -131,7 +131,7 @@ void BuildReportIndex(benchmark::State& state) {
     BtreePackage package;
     for (auto _ : state) {
         const ReportIndex built = build_report_index(package, h, location_report, "b:ent01.idx");
-        if (built.failure) state.SkipWithError("the index could not be built");
+        if (built.result.failed()) state.SkipWithError("the index could not be built");
         IndexOperation close;
         close.operation = btree_operation::close;
         close.index_number = built.index_number;
@@ -148,7 +148,7 @@ void PrintReport(benchmark::State& state) {
     period.start.fill('0');
     period.end.fill('9');
     const ReportIndex built = build_report_index(package, h, location_report, "b:ent01.idx");
-    if (built.failure) state.SkipWithError("the index could not be built");
+    if (built.result.failed()) state.SkipWithError("the index could not be built");
     for (auto _ : state) {
         PrinterSink printer;
         printer.open();

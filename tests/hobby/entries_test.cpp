@@ -76,6 +76,30 @@ TEST(HobbyEntries, AddGivesTheNextNumberAndStoresBlankAmountsAsZero) {
                                                             .item_date = "010287"}));
 }
 
+TEST(HobbyEntries, AFileWithAPartRecordIsReadOverItsWholeRecordsOnly) {
+    const std::string whole = entry({.number = 1, .description = "Penny"});
+    Hobby1 s(whole + entry({.number = 2, .description = "Half"}).substr(0, 150));
+    s.key('v');
+    s.key('v');
+    s.type("all\r");
+    const std::size_t first = s.mark();
+    s.key(enter);  // the last whole entry: back to the bar
+    s.key('r');
+    s.key('u');
+    s.key('a');
+    const std::size_t add = s.mark();
+    s.type("Dime");
+    s.key(esc);
+    s.key('a');
+    s.key('r');
+    s.key('r');
+    s.run();
+    EXPECT_EQ(s.at(first).text(10, 18, 5), "Penny");
+    EXPECT_EQ(s.at(add).text(9, 18, 8), "00000002");
+    // The new entry goes where the part record began, so no record after it is shifted.
+    EXPECT_EQ(s.file("ent01.dat"), whole + entry({.number = 2, .description = "Dime"}));
+}
+
 TEST(HobbyEntries, AnEntryBeyondTheIndexNumbersIsRefused) {
     Hobby1 s;
     s.put("ent01.dat", "");
