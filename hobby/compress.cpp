@@ -48,7 +48,7 @@ void compress_screen(Program& program) {
     // Closing the entry file: a failure shows the access message and the hobby stays active,
     // its file opened again (the file layer let the handle go with the failed close).
     auto close_entries = [&]() {
-        if (close_entry_file(program)) return true;
+        if (close_entry_file(program).succeeded()) return true;
         bar_error(c, compress_bar, program.state.selection, messages[msg_access]);
         program.entry_handle = file_open(program.names[entry_file], "a");
         return false;

@@ -7,11 +7,12 @@ namespace md::hobby {
 
 Program::Program(Console& c) : console(c), names(data_file_names(default_file_names)) {}
 
-bool close_entry_file(Program& program) {
-    if (program.entry_handle == 0) return true;
+Result close_entry_file(Program& program) {
+    if (program.entry_handle == 0) return {};
     program.state.status = file_close(program.entry_handle);
     program.entry_handle = 0;
-    return program.state.status != -1;
+    if (program.state.status == -1) return msg_close;
+    return {};
 }
 
 void draw_hobby_line(Program& program) {
@@ -36,7 +37,7 @@ bool open_hobby_list(Program& program) {
 
 // At the end the results are not looked at: the program ends either way.
 void close_files(Program& program) {
-    close_entry_file(program);
+    static_cast<void>(close_entry_file(program));
     if (program.list_handle != 0) {
         file_close(program.list_handle);
         program.list_handle = 0;
@@ -68,8 +69,8 @@ void run_entry(Program& program, int entry) {
             break;
         case menu_setup:
             // Set-up may change the hobbies, so the active one is given up first.
-            if (!close_entry_file(program)) {
-                program.console.error_prompt(messages[msg_close]);
+            if (const Result closed = close_entry_file(program); closed.failed()) {
+                program.console.error_prompt(messages[closed.message()]);
                 break;
             }
             setup_screen(program);

@@ -20,8 +20,8 @@ constexpr SelectionTables selection_tables{
 // again by its number, and its entry file opened (created when missing). Any failure leaves
 // no hobby active.
 bool choose_hobby(Program& p, std::uint32_t number) {
-    if (!close_entry_file(p)) {
-        p.console.error_prompt(messages[msg_close]);
+    if (const Result closed = close_entry_file(p); closed.failed()) {
+        p.console.error_prompt(messages[closed.message()]);
         return false;
     }
     PositionalStore list(hobby_layout, p.list_handle);

@@ -10,6 +10,7 @@
 
 #include "btree/btree.h"
 #include "hobby/record.h"
+#include "storage/result.h"
 #include "storage/state.h"
 #include "ui/console.h"
 #include "ui/form.h"
@@ -50,8 +51,8 @@ struct Program {
 void run(Program& program);
 
 // Closes the active hobby's entry file, if one is open; there is then no active hobby.
-// False when the close failed (the caller shows its message).
-bool close_entry_file(Program& program);
+// msg_close when the close failed; the caller shows it (or its own message).
+Result close_entry_file(Program& program);
 
 // Writes the active hobby's name and owner on row 5.
 void draw_hobby_line(Program& program);

@@ -309,3 +309,28 @@ TEST(HobbySelection, AnEntryFileThatCannotBeOpenedLeavesNoHobbyActive) {
 
 }  // namespace
 }  // namespace md::hobby
+
+namespace md::hobby {
+namespace {
+
+TEST(HobbySelection, AFailedCloseOfTheEntryFileShowsTheCloseMessage) {
+    test::Session s;
+    s.put("lst00.dat", test::hobby({.number = "01", .name = "Coins"}));
+    s.select_hobby();
+    s.key('h');  // set-up closes the entry file first: it fails
+    const std::size_t message = s.mark();
+    s.key(test::enter);
+    const std::size_t menu = s.mark();
+    s.key('u');  // no hobby is active any more
+    s.key(test::enter);
+    s.key('r');
+    set_file_fault_hook([](FileOp op, std::string_view name) {
+        return op == FileOp::close && name.ends_with("ent01.dat");
+    });
+    s.run();
+    EXPECT_EQ(s.at(message).text(24, 0, 46), "Unable to close hobbies file; Press <return>: ");
+    EXPECT_EQ(s.at(menu).text(14, 27, 19), "RETURN TO MAIN MENU") << "set-up did not start";
+}
+
+}  // namespace
+}  // namespace md::hobby
