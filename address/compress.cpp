@@ -24,10 +24,10 @@ void compress_screen(Program& p) {
     c.move(compress_in_progress.row, compress_in_progress.column);
     c.beep();
     const CompressResult result = p.store.compress_in_place();
-    if (result.failure) {
+    if (result.outcome.failed()) {
         unhighlight_entry(c, compress_bar, s.selection);
         s.selection = return_entry;
-        c.error_prompt(messages[*result.failure]);
+        c.error_prompt(messages[result.outcome.message()]);
         return;
     }
     c.move(compress_in_progress.row, compress_in_progress.column);

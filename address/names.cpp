@@ -40,14 +40,11 @@ WalkEnd walk_names(Program& program, NameAnswer answer, const Bar& bar,
     auto cursor = program.store.find(query);
     Match match;
     for (;;) {
-        switch (cursor->next(match, program.record)) {
-            case Cursor::Step::end:
-                return WalkEnd::end;
-            case Cursor::Step::failed:
-                bar_failure(program, bar, cursor->failure());
-                return WalkEnd::failed;
-            case Cursor::Step::match:
-                break;
+        const Result next = cursor->next(match, program.record);
+        if (next.not_found()) return WalkEnd::end;
+        if (next.failed()) {
+            bar_failure(program, bar, next.message());
+            return WalkEnd::failed;
         }
         record_to_form(program.record, program.form_buffer);
         show_record(program.console, form, program.form_buffer);

@@ -94,8 +94,9 @@ struct Print {
         if (s.count == print_first) {
             p.report.start_run(c.today());
             s.count = print_next;
-            if (!p.printer.open()) {
+            if (p.printer.open().failed()) {
                 printer_failed = true;
+                // The address book shows its access message for a printer it cannot have.
                 bar_failure(p, print_bar, msg_access);
                 return false;
             }
@@ -125,9 +126,11 @@ struct Print {
             s.count = print_finish;
             p.report.finish();
             // A printer that stopped taking data is told when it is closed.
-            if (p.printer.close() == -1) bar_failure(p, print_bar, msg_close);
+            if (const Result closed = p.printer.close(); closed.failed())
+                bar_failure(p, print_bar, closed.message());
         } else {
-            p.printer.close();
+            // Nothing was printed, or the failure has been shown already.
+            static_cast<void>(p.printer.close());
         }
         if (answer == NameAnswer::all) {
             s.bar_key = 0;

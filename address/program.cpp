@@ -44,9 +44,10 @@ void run(Program& program) {
     // The record file and the index are opened (or created) on the first choice that needs
     // them; an index missing beside records is built again from them.
     hooks.open_files = [&] {
-        if (!program.store.open()) return true;
-        program.console.error_prompt(messages[msg_open]);
-        return false;
+        const Result opened = program.store.open();
+        if (opened.succeeded()) return Shown::nothing;
+        program.console.error_prompt(messages[opened.message()]);
+        return Shown::failure;
     };
     hooks.close_files = [&] {
         // Each file that fails to close is reported; the program ends either way.
@@ -56,13 +57,13 @@ void run(Program& program) {
             s.record_handle = 0;
             if (s.status == -1) program.console.error_prompt(messages[msg_close]);
         }
-        if (program.store.close()) program.console.error_prompt(messages[msg_close]);
+        if (program.store.close().failed()) program.console.error_prompt(messages[msg_close]);
     };
     hooks.run_entry = [&](int entry) { run_entry(program, entry); };
     // Ended from outside (a hang-up, SIGTERM), the index is still closed properly: its header
     // learns the root and the blocks that splits have added since it was opened.
     ExitAction close_on_exit([&program]() -> ExitFailure {
-        if (program.store.close()) return message_line(messages[msg_close]);
+        if (program.store.close().failed()) return message_line(messages[msg_close]);
         return std::nullopt;
     });
     run_main_menu(program.console, shell_tables, hooks, program.menu_selection);

@@ -7,15 +7,15 @@ namespace md::automobile {
 
 Program::Program(Console& c) : console(c), names(data_file_names(default_file_names)) {}
 
-bool close_transaction_file(Program& program) {
-    if (program.transaction_handle == 0) return true;
+Shown close_transaction_file(Program& program) {
+    if (program.transaction_handle == 0) return Shown::nothing;
     program.state.status = file_close(program.transaction_handle);
     program.transaction_handle = 0;
     if (program.state.status == -1) {
         program.console.error_prompt(messages[msg_close]);
-        return false;
+        return Shown::failure;
     }
-    return true;
+    return Shown::nothing;
 }
 
 void draw_vehicle_line(Program& program) {
@@ -32,18 +32,19 @@ void draw_vehicle_line(Program& program) {
 
 namespace {
 
-bool open_vehicle_file(Program& program) {
-    if (program.vehicle_handle != 0) return true;
+Shown open_vehicle_file(Program& program) {
+    if (program.vehicle_handle != 0) return Shown::nothing;
     program.vehicle_handle = file_open(program.names[vehicle_file], "a");
     if (program.vehicle_handle == 0) {
         program.console.error_prompt(messages[msg_open]);
-        return false;
+        return Shown::failure;
     }
-    return true;
+    return Shown::nothing;
 }
 
 void close_files(Program& program) {
-    close_transaction_file(program);
+    // Each file that fails to close is reported; the program ends either way.
+    static_cast<void>(close_transaction_file(program));
     if (program.vehicle_handle != 0) {
         program.state.status = file_close(program.vehicle_handle);
         program.vehicle_handle = 0;
@@ -76,7 +77,7 @@ void run_entry(Program& program, int entry) {
             break;
         case menu_setup:
             // Set-up may change the vehicles, so the active one is given up first.
-            if (close_transaction_file(program)) setup_screen(program);
+            if (close_transaction_file(program) == Shown::nothing) setup_screen(program);
             break;
         default:
             break;

@@ -248,10 +248,10 @@ ReportRun write_expense_report(PageFrame& frame, RecordStore& transactions, cons
     Match match;
     Figures figures;
     for (;;) {
-        const Cursor::Step step = cursor->next(match, record);
-        if (step == Cursor::Step::end) break;
-        if (step == Cursor::Step::failed) {
-            run.failure = cursor->failure();
+        const Result step = cursor->next(match, record);
+        if (step.not_found()) break;
+        if (step.failed()) {
+            run.outcome = step;
             break;
         }
         if (!run.selected_any) {
@@ -268,7 +268,7 @@ ReportRun write_expense_report(PageFrame& frame, RecordStore& transactions, cons
         if (frame.stopped()) break;
     }
     if (!run.selected_any) return run;
-    if (!run.failure && !frame.stopped()) {
+    if (run.outcome.succeeded() && !frame.stopped()) {
         for (const auto& line : totals_lines(figures))
             frame.line(line);
         frame.complete_page();

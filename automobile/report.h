@@ -74,7 +74,7 @@ inline constexpr int report_line_limit = 55;
 
 struct ReportRun {
     bool selected_any = false;
-    Failure failure;  // the file could not be read to its end
+    Result outcome;  // failed when the file could not be read to its end
 };
 
 // Writes the whole report over the store's live transactions in file order to the frame's

@@ -62,19 +62,22 @@ struct ReportScreen {
     void to_screen() {
         PagerSink pager(c, pager_layout);
         const ReportRun run = run_report(pager);
-        if (run.failure) bar_error(c, report_bar, report_screen, messages[*run.failure]);
+        if (run.outcome.failed())
+            bar_error(c, report_bar, report_screen, messages[run.outcome.message()]);
     }
 
     void to_printer() {
         PrinterSink printer;
-        if (!printer.open()) {
-            bar_error(c, report_bar, report_print, messages[msg_open]);
+        if (const Result opened = printer.open(); opened.failed()) {
+            bar_error(c, report_bar, report_print, messages[opened.message()]);
             return;
         }
         const ReportRun run = run_report(printer);
-        if (run.failure) bar_error(c, report_bar, report_print, messages[*run.failure]);
+        if (run.outcome.failed())
+            bar_error(c, report_bar, report_print, messages[run.outcome.message()]);
         // A printer that stopped taking data is found out here.
-        if (printer.close() != 0) bar_error(c, report_bar, report_print, messages[msg_close]);
+        if (const Result closed = printer.close(); closed.failed())
+            bar_error(c, report_bar, report_print, messages[closed.message()]);
     }
 
     void run() {

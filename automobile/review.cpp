@@ -62,7 +62,7 @@ struct Review {
                 if (!typed) return;
                 if (means_all(buffer.text(tfield_number, 5))) break;
                 cursor = store.find(Query{.kind = Query::Kind::number, .number = *typed});
-                if (cursor->next(match, p.transaction) == Cursor::Step::match) break;
+                if (cursor->next(match, p.transaction).found()) break;
                 c.short_message(transaction_not_found);
                 c.beep();
                 cursor.reset();
@@ -74,10 +74,10 @@ struct Review {
             // ALL: every live transaction in file order, read a chunk at a time.
             cursor = store.find(Query{.kind = Query::Kind::all});
             for (;;) {
-                const Cursor::Step step = cursor->next(match, p.transaction);
-                if (step == Cursor::Step::end) break;
-                if (step == Cursor::Step::failed) {
-                    fail(cursor->failure());
+                const Result step = cursor->next(match, p.transaction);
+                if (step.not_found()) break;
+                if (step.failed()) {
+                    fail(step.message());
                     return;
                 }
                 if (!show()) return;

@@ -36,7 +36,7 @@ constexpr SelectionTables selection_tables{
 // Enter on a vehicle: the transaction file of the vehicle before is closed and the chosen
 // vehicle's opened (created when missing).
 bool choose_vehicle(Program& p, ConstRecordBytes record, std::uint32_t number) {
-    if (!close_transaction_file(p)) {
+    if (close_transaction_file(p) == Shown::failure) {
         // The old vehicle stays active. The file layer has let its handle go with the
         // failed close, so its file is opened again under the name it still has.
         p.transaction_handle = file_open(p.names[transaction_file], "a");

@@ -8,6 +8,7 @@
 
 #include "automobile/record.h"
 #include "automobile/report.h"
+#include "storage/result.h"
 #include "storage/state.h"
 #include "ui/console.h"
 #include "ui/form.h"
@@ -42,8 +43,8 @@ struct Program {
 void run(Program& program);
 
 // Closes the active vehicle's transaction file, if one is open; there is then no active
-// vehicle. A failed close shows the close message; false then.
-bool close_transaction_file(Program& program);
+// vehicle. A failed close shows the close message and gives Shown::failure.
+Shown close_transaction_file(Program& program);
 
 // Writes the active vehicle's year, make and model on row 5.
 void draw_vehicle_line(Program& program);

@@ -55,9 +55,9 @@ class RecordPages : public PickSource {
         int count = 0;
         Match match;
         while (count < tables_.list.rows) {
-            const Cursor::Step step = cursor_->next(match, record(page, count));
-            if (step == Cursor::Step::failed) return pick_failed;
-            if (step == Cursor::Step::end || match.number > layout_.max_number) {
+            const Result step = cursor_->next(match, record(page, count));
+            if (step.failed()) return pick_failed;
+            if (step.not_found() || match.number > layout_.max_number) {
                 cursor_.reset();
                 break;
             }

@@ -35,11 +35,11 @@ void copy_files(Console& console, StateRecord& state, RecordStore& store, const 
         t.target_index_file.empty() ? std::string{} : target_name(t.target_index_file, drive),
         t.renumber};
     CopyResult copy = store.copy_live(target);
-    if (copy.failure) {
+    if (copy.outcome.failed()) {
         unhighlight_entry(console, t.bar, state.selection);
         state.selection = return_entry;
         bar_error(console, t.bar, state.selection,
-                  t.messages[static_cast<std::size_t>(*copy.failure)]);
+                  t.messages[static_cast<std::size_t>(copy.outcome.message())]);
         // Nothing was touched yet; the data files stay open.
         if (!copy.source_positioned) return;
     }
@@ -47,13 +47,13 @@ void copy_files(Console& console, StateRecord& state, RecordStore& store, const 
 
     // Closing: the keyword goes back to normal, then the program's files.
     unhighlight_entry(console, t.bar, compress_entry);
-    const bool closed = hooks.close_files ? hooks.close_files() : true;
+    const bool closed = !hooks.close_files || hooks.close_files() == Shown::nothing;
 
-    bool complete = copy.created && closed && !copy.failure;
+    bool complete = copy.created && closed && copy.outcome.succeeded();
     if (complete) {
-        if (auto failed = commit_copy(copy)) {
+        if (const Result committed = commit_copy(copy); committed.failed()) {
             bar_error(console, t.bar, state.selection,
-                      t.messages[static_cast<std::size_t>(*failed)]);
+                      t.messages[static_cast<std::size_t>(committed.message())]);
             complete = false;
         }
     }
@@ -73,16 +73,23 @@ void copy_files(Console& console, StateRecord& state, RecordStore& store, const 
 
 }  // namespace
 
-bool close_after_compress(Console& console, const CompressTables& t, StateRecord& state,
-                          Handle& handle) {
-    if (handle == 0) return true;
+Shown close_after_compress(Console& console, const CompressTables& t, StateRecord& state,
+                           Handle& handle) {
+    if (handle == 0) return Shown::nothing;
     state.status = file_close(handle);
     handle = 0;
     if (state.status == -1) {
         bar_error(console, t.bar, state.selection, t.messages[msg_close]);
-        return false;
+        return Shown::failure;
     }
-    return true;
+    return Shown::nothing;
+}
+
+Shown close_data_files_after_compress(Console& console, const CompressTables& t,
+                                      StateRecord& state) {
+    const Shown records = close_after_compress(console, t, state, state.record_handle);
+    const Shown index = close_after_compress(console, t, state, state.index_handle);
+    return records == Shown::failure ? records : index;
 }
 
 void run_compress(Console& console, StateRecord& state, RecordStore& store, const CompressTables& t,

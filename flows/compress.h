@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "storage/message.h"
+#include "storage/result.h"
 #include "storage/state.h"
 #include "storage/store.h"
 #include "ui/bar.h"
@@ -53,9 +54,9 @@ struct CompressTables {
 struct CompressHooks {
     // Draws the title box (and anything beside it); the common sub-screen box when not set.
     std::function<void(Console&)> draw_title;
-    // Closes the program's files after a copy was attempted; false when a close failed (the
-    // hook has shown the message). The next menu choice opens them again.
-    std::function<bool()> close_files;
+    // Closes the program's files after a copy was attempted; Shown::failure when a close
+    // failed (the hook has shown the message). The next menu choice opens them again.
+    std::function<Shown()> close_files;
 };
 
 // The compress sub-screen, from its bar to the end; returns to the main menu.
@@ -64,7 +65,11 @@ void run_compress(Console& console, StateRecord& state, RecordStore& store,
 
 // Closes one of the program's data files for close_files; its handle is given up either
 // way, since the file layer has released it. A failed close shows message 1 in the bar.
-bool close_after_compress(Console& console, const CompressTables& tables, StateRecord& state,
-                          Handle& handle);
+Shown close_after_compress(Console& console, const CompressTables& tables, StateRecord& state,
+                           Handle& handle);
+// The same for the state record's record file and then its index file; both are given up
+// either way.
+Shown close_data_files_after_compress(Console& console, const CompressTables& tables,
+                                      StateRecord& state);
 
 }  // namespace md

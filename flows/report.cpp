@@ -18,22 +18,24 @@ constexpr std::string_view spaced_suite_title = "M E R I D A L E";
 // ---------------------------------------------------------------------------------------
 // Printer
 
-bool PrinterSink::open() {
-    if (handle_ != 0) return true;
+Result PrinterSink::open() {
+    if (handle_ != 0) return {};
     write_failed_ = false;
     pending_.clear();
     handle_ = file_open("prn", "w");
-    return handle_ != 0;
+    if (handle_ == 0) return msg_open;
+    return {};
 }
 
-int PrinterSink::close() {
-    if (handle_ == 0) return 0;
+Result PrinterSink::close() {
+    if (handle_ == 0) return {};
     send();
-    int result = file_close(handle_);
+    const int closed = file_close(handle_);
     handle_ = 0;
-    if (write_failed_) result = -1;
+    const bool took_everything = !write_failed_;
     write_failed_ = false;
-    return result;
+    if (closed != 0 || !took_everything) return msg_close;
+    return {};
 }
 
 void PrinterSink::line(std::string_view bytes) {

@@ -27,6 +27,7 @@
 #include <utility>
 
 #include "platform/files.h"
+#include "storage/result.h"
 #include "ui/console.h"
 #include "ui/tables.h"
 
@@ -67,14 +68,15 @@ class PrinterSink final : public LineSink {
     PrinterSink() = default;
     PrinterSink(const PrinterSink&) = delete;
     PrinterSink& operator=(const PrinterSink&) = delete;
-    ~PrinterSink() override { close(); }
+    ~PrinterSink() override { static_cast<void>(close()); }
 
-    // Opens "prn" with mode "w"; true when it is open (also when it already was).
-    bool open();
+    // Opens "prn" with mode "w" (a success also when it already was open); msg_open when the
+    // printer cannot be had.
+    Result open();
     bool is_open() const { return handle_ != 0; }
-    // Sends what is still held and closes the printer: 0, or -1 when the printer did not
-    // take everything or could not be closed. 0 when it was not open.
-    int close();
+    // Sends what is still held and closes the printer: msg_close when the printer did not
+    // take everything or could not be closed. A success when it was not open.
+    Result close();
 
     void line(std::string_view bytes) override;
     void heading_gap() override { line({}); }
@@ -239,11 +241,11 @@ class ReportFrame {
     ReportFrame(const ReportFrame&) = delete;
     ReportFrame& operator=(const ReportFrame&) = delete;
 
-    // Opens "prn" with mode "w". False when the printer cannot be had.
-    bool open_printer() { return printer_.open(); }
+    // Opens "prn" with mode "w"; msg_open when the printer cannot be had.
+    Result open_printer() { return printer_.open(); }
     bool printer_open() const { return printer_.is_open(); }
-    // 0, or -1 when the printer did not take everything or could not be closed.
-    int close_printer() { return printer_.close(); }
+    // msg_close when the printer did not take everything or could not be closed.
+    Result close_printer() { return printer_.close(); }
 
     // Prints one record block through line() and empty_line(). Mode 1 starts a run (page 1,
     // the date from today) and becomes 0.

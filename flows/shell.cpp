@@ -30,7 +30,7 @@ void run_main_menu(Console& console, const ShellTables& tables, const ShellHooks
             if (hooks.close_files) hooks.close_files();
             return;
         }
-        if (hooks.open_files && !hooks.open_files()) return;
+        if (hooks.open_files && hooks.open_files() == Shown::failure) return;
         hooks.run_entry(chosen);
         // A sub-screen may move the highlight (to the entry that must be chosen first).
         chosen = selected > last ? 0 : selected;
@@ -43,18 +43,18 @@ std::vector<std::string> data_file_names(std::span<const std::string_view> defau
     return names;
 }
 
-bool open_data_files(Console& console, StateRecord& state, std::string_view record_file,
-                     std::string_view index_file, MessageTable messages) {
+Shown open_data_files(Console& console, StateRecord& state, std::string_view record_file,
+                      std::string_view index_file, MessageTable messages) {
     for (auto [handle, name] : {std::pair{&state.record_handle, record_file},
                                 std::pair{&state.index_handle, index_file}}) {
         if (*handle != 0) continue;
         *handle = file_open(name, "a");
         if (*handle == 0) {
             console.error_prompt(messages[msg_open]);
-            return false;
+            return Shown::failure;
         }
     }
-    return true;
+    return Shown::nothing;
 }
 
 void close_data_files(Console& console, StateRecord& state, MessageTable messages) {
@@ -66,12 +66,12 @@ void close_data_files(Console& console, StateRecord& state, MessageTable message
     }
 }
 
-bool recover_at_open(Console& console, StateRecord& state, const IndexLayout& layout,
-                     const IndexFileNames& names, MessageTable messages) {
+Shown recover_at_open(Console& console, StateRecord& state, const IndexLayout& layout,
+                      const IndexFileNames& names, MessageTable messages) {
     RecordIndex index(layout, state);
     const Recovery recovery = index_unreached_records(index, names);
-    if (recovery.failure) {
-        console.error_prompt(messages[static_cast<std::size_t>(*recovery.failure)]);
+    if (recovery.outcome.failed()) {
+        console.error_prompt(messages[static_cast<std::size_t>(recovery.outcome.message())]);
     } else if (recovery.recovered != 0) {
         char text[64];
         std::snprintf(text, sizeof text, "%u %s recovered into the index: Press <return>",
@@ -83,20 +83,22 @@ bool recover_at_open(Console& console, StateRecord& state, const IndexLayout& la
         state.index_handle = file_open(names.index_file, "a");
         if (state.index_handle == 0) {
             console.error_prompt(messages[msg_open]);
-            return false;
+            return Shown::failure;
         }
     }
-    return true;
+    return Shown::nothing;
 }
 
-bool open_indexed_files(Console& console, StateRecord& state, const IndexLayout& layout,
-                        const IndexFileNames& names, MessageTable messages) {
+Shown open_indexed_files(Console& console, StateRecord& state, const IndexLayout& layout,
+                         const IndexFileNames& names, MessageTable messages) {
     if (state.index_handle == 0)
         static_cast<void>(finish_stopped_copy(std::string(names.record_file),
                                               std::string(names.index_file), layout.record_size,
                                               layout.entry_size));
-    return open_data_files(console, state, names.record_file, names.index_file, messages) &&
-           recover_at_open(console, state, layout, names, messages);
+    if (open_data_files(console, state, names.record_file, names.index_file, messages) ==
+        Shown::failure)
+        return Shown::failure;
+    return recover_at_open(console, state, layout, names, messages);
 }
 
 }  // namespace md

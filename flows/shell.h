@@ -11,6 +11,7 @@
 
 #include "storage/index_recovery.h"
 #include "storage/message.h"
+#include "storage/result.h"
 #include "storage/state.h"
 #include "ui/console.h"
 #include "ui/tables.h"
@@ -33,8 +34,9 @@ struct ShellHooks {
     // Draws the title box of the main menu screen, when the program draws more than a title
     // screen of its tables holds.
     std::function<void(Console&)> draw_title;
-    // Makes sure the data files are open; false when they cannot be and the program must end.
-    std::function<bool()> open_files;
+    // Makes sure the data files are open; Shown::failure when they cannot be (the hook has
+    // shown why) and the program must end.
+    std::function<Shown()> open_files;
     // Closes the data files at the end of the program.
     std::function<void()> close_files;
     // Runs the sub-screen of a menu entry (never the last one).
@@ -52,9 +54,9 @@ void run_main_menu(Console& console, const ShellTables& tables, const ShellHooks
 std::vector<std::string> data_file_names(std::span<const std::string_view> defaults);
 
 // Opens the record file and then the index file with mode "a" where their handles are 0.
-// On a failure shows message 0 and returns false.
-bool open_data_files(Console& console, StateRecord& state, std::string_view record_file,
-                     std::string_view index_file, MessageTable messages);
+// On a failure shows message 0 and returns Shown::failure.
+Shown open_data_files(Console& console, StateRecord& state, std::string_view record_file,
+                      std::string_view index_file, MessageTable messages);
 
 // Closes whichever of the two files is open; a failed close shows message 1.
 void close_data_files(Console& console, StateRecord& state, MessageTable messages);
@@ -62,16 +64,16 @@ void close_data_files(Console& console, StateRecord& state, MessageTable message
 // The program's step after its data files are opened: runs the recovery and, when records
 // were recovered, says so on row 24 and waits for a key; a failure shows its message from
 // the message table. The index file is opened again (mode "a") when the recovery closed it;
-// false when it cannot be (message 0), as for any data file that cannot be opened.
-bool recover_at_open(Console& console, StateRecord& state, const IndexLayout& layout,
-                     const IndexFileNames& names, MessageTable messages);
+// Shown::failure when it cannot be (message 0), as for any data file that cannot be opened.
+Shown recover_at_open(Console& console, StateRecord& state, const IndexLayout& layout,
+                      const IndexFileNames& names, MessageTable messages);
 
 // The whole opening step of a program with a sorted index: a copy stopped between its two
 // renames (the index still under its partial name) is finished before the index is opened,
 // so that it is never created empty beside its records; then both files are opened (created
-// when missing) and the records that no entry reaches are indexed again. False when a file
-// cannot be opened (message 0 shown).
-bool open_indexed_files(Console& console, StateRecord& state, const IndexLayout& layout,
-                        const IndexFileNames& names, MessageTable messages);
+// when missing) and the records that no entry reaches are indexed again. Shown::failure when
+// a file cannot be opened (message 0 shown).
+Shown open_indexed_files(Console& console, StateRecord& state, const IndexLayout& layout,
+                         const IndexFileNames& names, MessageTable messages);
 
 }  // namespace md

@@ -138,8 +138,8 @@ void Flow::run() {
     // ended, so the records already appended stay reachable; a failure there is the program's
     // last word (its records are indexed again when the files are next opened).
     ExitAction end_on_exit([this]() -> ExitFailure {
-        if (const Failure failed = store_.end_flow())
-            return message_line(message(*failed)) + " at the end of the update";
+        if (const Result ended = store_.end_flow(); ended.failed())
+            return message_line(message(ended.message())) + " at the end of the update";
         return std::nullopt;
     });
     s_.count = 0;
@@ -151,9 +151,9 @@ void Flow::run() {
     for (;;) {
         s_.done = false;
         draw_form();
-        if (auto failed = store_.begin_flow()) {
+        if (const Result begun = store_.begin_flow(); begun.failed()) {
             s_.selection = choose_return;
-            bar_error(c_, t_.update_bar, choose_return, message(*failed));
+            bar_error(c_, t_.update_bar, choose_return, message(begun.message()));
             break;
         }
         s_.bar_key = static_cast<std::uint8_t>(run_bar(c_, t_.update_bar, s_.selection));
@@ -180,11 +180,11 @@ void Flow::run() {
 
 void Flow::add() {
     const AppendSlot slot = store_.next_slot();
-    if (slot.failure) {
+    if (slot.outcome.failed()) {
         unhighlight_entry(c_, t_.update_bar, s_.selection);
         s_.selection = choose_return;
         stop();
-        bar_error(c_, t_.update_bar, choose_return, message(*slot.failure));
+        bar_error(c_, t_.update_bar, choose_return, message(slot.outcome.message()));
         failed_ = true;
         return;
     }
@@ -235,17 +235,17 @@ void Flow::add() {
         }
         if (key) {
             const auto* bytes = reinterpret_cast<const std::uint8_t*>(key->data());
-            const Lookup lookup = store_.key_in_use({bytes, key->size()});
-            if (lookup == Lookup::failed) {
+            const Result lookup = store_.key_in_use({bytes, key->size()});
+            if (lookup.failed()) {
                 if (t_.duplicate_failure_reedits && !store_.index_damaged()) {
                     start = f_.key_field;
                     continue;
                 }
-                fail(t_.add_bar, add_return, msg_access);
+                fail(t_.add_bar, add_return, lookup.message());
                 stop();
                 return;
             }
-            if (lookup == Lookup::found) {
+            if (lookup.found()) {
                 c_.short_message(t_.texts.duplicate_key);
                 c_.beep();
                 start = f_.key_field;
@@ -253,14 +253,14 @@ void Flow::add() {
             }
         }
         f_.form_to_record();
-        if (auto failed = store_.append(f_.record)) {
-            fail(t_.add_bar, add_return, *failed);
+        if (const Result appended = store_.append(f_.record); appended.failed()) {
+            fail(t_.add_bar, add_return, appended.message());
             stop();
             return;
         }
-        if (auto full = store_.flow_must_end()) {
+        if (const Result room = store_.room_left(); room.failed()) {
             // The new-entry buffer is full: the flow ends and merges; UPDATE again goes on.
-            fail(t_.add_bar, add_return, *full);
+            fail(t_.add_bar, add_return, room.message());
             stop();
             return;
         }
@@ -291,13 +291,13 @@ void Flow::search(bool changing) {
         bool matched = false;
         Match match;
         for (;;) {
-            const Cursor::Step step = cursor->next(match, f_.record);
-            if (step == Cursor::Step::failed) {
-                fail(t_.update_bar, choose_return, cursor->failure());
+            const Result step = cursor->next(match, f_.record);
+            if (step.failed()) {
+                fail(t_.update_bar, choose_return, step.message());
                 stop();
                 return;
             }
-            if (step == Cursor::Step::end) break;
+            if (step.not_found()) break;
             matched = true;
             const Next next = changing ? change_match(match) : delete_match(match);
             if (next == Next::failed) return;
@@ -375,9 +375,9 @@ Next Flow::change_match(const Match& match) {
             }
         }
         f_.form_to_record();
-        if (auto failed = store_.rewrite(match, f_.record)) {
-            if (t_.write_failure_goes_on) return write_failed(t_.change_bar, *failed);
-            fail(t_.change_bar, last_entry(t_.change_bar), *failed);
+        if (const Result rewritten = store_.rewrite(match, f_.record); rewritten.failed()) {
+            if (t_.write_failure_goes_on) return write_failed(t_.change_bar, rewritten.message());
+            fail(t_.change_bar, last_entry(t_.change_bar), rewritten.message());
             return Next::failed;
         }
         if (action == SubAction::confirm_then_bar) {
@@ -398,9 +398,9 @@ Next Flow::delete_match(const Match& match) {
     switch (action) {
         case SubAction::confirm:
         case SubAction::confirm_then_bar:
-            if (auto failed = store_.mark_deleted(match, f_.record)) {
-                if (t_.write_failure_goes_on) return write_failed(t_.delete_bar, *failed);
-                fail(t_.delete_bar, last_entry(t_.delete_bar), *failed);
+            if (const Result deleted = store_.mark_deleted(match, f_.record); deleted.failed()) {
+                if (t_.write_failure_goes_on) return write_failed(t_.delete_bar, deleted.message());
+                fail(t_.delete_bar, last_entry(t_.delete_bar), deleted.message());
                 return Next::failed;
             }
             if (action == SubAction::confirm_then_bar) {
@@ -422,10 +422,10 @@ Next Flow::delete_match(const Match& match) {
 }
 
 void Flow::finish() {
-    if (auto failed = store_.end_flow()) {
+    if (const Result ended = store_.end_flow(); ended.failed()) {
         // The bar row may still hold a sub-bar; the message goes with the update bar.
         draw_bar(c_, t_.update_bar);
-        bar_error(c_, t_.update_bar, choose_return, message(*failed));
+        bar_error(c_, t_.update_bar, choose_return, message(ended.message()));
     }
     s_.count = 0;
 }

@@ -37,16 +37,15 @@ ViewSearch ask_for_matches(Console& c, RecordStore& store, const ViewForm& f, co
             if (!query) return search;
         }
         search.cursor = store.find(*query);
-        switch (search.cursor->next(search.match, record)) {
-            case Cursor::Step::match:
-                search.answer = ViewAnswer::found;
-                return search;
-            case Cursor::Step::failed:
-                search.answer = ViewAnswer::failed;
-                search.failure = search.cursor->failure();
-                return search;
-            case Cursor::Step::end:
-                break;
+        const Result first = search.cursor->next(search.match, record);
+        if (first.found()) {
+            search.answer = ViewAnswer::found;
+            return search;
+        }
+        if (first.failed()) {
+            search.answer = ViewAnswer::failed;
+            search.failure = first.message();
+            return search;
         }
         // ALL over an empty store shows nothing, like a walk that has ended.
         if (search.all || p.not_found.empty()) {
@@ -68,15 +67,12 @@ WalkEnd walk_matches(ViewSearch& search, RecordBytes record,
     if (search.answer != ViewAnswer::found) return WalkEnd::end;
     for (;;) {
         if (!step(search.match)) return WalkEnd::stopped;
-        switch (search.cursor->next(search.match, record)) {
-            case Cursor::Step::match:
-                continue;
-            case Cursor::Step::failed:
-                search.failure = search.cursor->failure();
-                return WalkEnd::failed;
-            case Cursor::Step::end:
-                return WalkEnd::end;
+        const Result next = search.cursor->next(search.match, record);
+        if (next.failed()) {
+            search.failure = next.message();
+            return WalkEnd::failed;
         }
+        if (next.not_found()) return WalkEnd::end;
     }
 }
 

@@ -48,10 +48,10 @@ void compress_screen(Program& program) {
     // Closing the entry file: a failure shows the access message and the hobby stays active,
     // its file opened again (the file layer let the handle go with the failed close).
     auto close_entries = [&]() {
-        if (close_entry_file(program).succeeded()) return true;
+        if (close_entry_file(program).succeeded()) return Shown::nothing;
         bar_error(c, compress_bar, program.state.selection, messages[msg_access]);
         program.entry_handle = file_open(program.names[entry_file], "a");
-        return false;
+        return Shown::failure;
     };
     bool closed = false;
     CompressHooks hooks;
@@ -67,7 +67,7 @@ void compress_screen(Program& program) {
         PositionalStore store(entry_layout, program.entry_handle);
         run_compress(c, program.state, store, tables, hooks);
     }
-    if (!closed) close_entries();
+    if (!closed) static_cast<void>(close_entries());
 }
 
 }  // namespace md::hobby

@@ -25,14 +25,14 @@ void draw_hobby_line(Program& program) {
 
 namespace {
 
-bool open_hobby_list(Program& program) {
-    if (program.list_handle != 0) return true;
+Shown open_hobby_list(Program& program) {
+    if (program.list_handle != 0) return Shown::nothing;
     program.list_handle = file_open(program.names[hobby_list_file], "a");
     if (program.list_handle == 0) {
         program.console.error_prompt(messages[msg_open]);
-        return false;
+        return Shown::failure;
     }
-    return true;
+    return Shown::nothing;
 }
 
 // At the end the results are not looked at: the program ends either way.

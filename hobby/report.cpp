@@ -232,10 +232,10 @@ ReportIndex build_report_index(BtreePackage& package, Handle entries, int report
     EntryRecord entry{};
     Match match;
     for (;;) {
-        const Cursor::Step step = cursor->next(match, entry);
-        if (step == Cursor::Step::end) break;
+        const Result step = cursor->next(match, entry);
+        if (step.not_found()) break;
         // A file longer than the index's numbers is not reported in part.
-        if (step == Cursor::Step::failed || match.number > max_entries) {
+        if (step.failed() || match.number > max_entries) {
             result.result = msg_access;
             return result;
         }

@@ -119,19 +119,20 @@ struct ReportScreen {
         build(chosen);
     }
 
-    // True when the screen is left.
-    bool print() {
-        if (!printer.open()) {
+    // PRINT; the screen is left afterwards, whatever happened.
+    void print() {
+        if (printer.open().failed()) {
             fail(msg_open);
-            return true;
+            return;
         }
         prompt(print_in_progress);
         if (index != 0)
             print_from_index(printer, p.btree, index, p.entry_handle, c.today(), report,
                              p.active_hobby, p.period);
         drop_index();
-        if (printer.close() != 0) fail(msg_open);
-        return true;
+        // A printer that stopped taking data, or cannot be closed, is told with the open
+        // message, as a printer that cannot be had.
+        if (printer.close().failed()) fail(msg_open);
     }
 
     void run() {
@@ -150,11 +151,11 @@ struct ReportScreen {
                     select();
                     break;
                 case report_print:
-                    if (print()) return;
-                    break;
+                    print();
+                    return;
                 default:
                     drop_index();
-                    printer.close();
+                    static_cast<void>(printer.close());
                     return;
             }
         }

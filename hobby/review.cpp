@@ -49,13 +49,13 @@ struct Review {
             bool shown = false;
             Match match;
             for (;;) {
-                const Cursor::Step step = cursor->next(match, p.entry);
-                if (step == Cursor::Step::failed) {
+                const Result step = cursor->next(match, p.entry);
+                if (step.failed()) {
                     p.state.selection = return_entry;
-                    bar_error(c, view_bar, return_entry, messages[cursor->failure()]);
+                    bar_error(c, view_bar, return_entry, messages[step.message()]);
                     return;
                 }
-                if (step == Cursor::Step::end) break;
+                if (step.not_found()) break;
                 shown = true;
                 if (!show()) return;
             }

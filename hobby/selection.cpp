@@ -27,7 +27,7 @@ bool choose_hobby(Program& p, std::uint32_t number) {
     PositionalStore list(hobby_layout, p.list_handle);
     Match match;
     auto cursor = list.find(Query{.kind = Query::Kind::number, .number = number});
-    if (cursor->next(match, p.active_hobby) != Cursor::Step::match) {
+    if (!cursor->next(match, p.active_hobby).found()) {
         p.console.error_prompt(messages[msg_access]);
         return false;
     }

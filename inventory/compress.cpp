@@ -56,8 +56,7 @@ void compress_files(Console& console, StateRecord& state, const IndexFileNames& 
     CompressHooks hooks;
     // The old record file, then the old index; both are given up either way.
     hooks.close_files = [&console, &state] {
-        bool closed = close_after_compress(console, compress_tables, state, state.record_handle);
-        return close_after_compress(console, compress_tables, state, state.index_handle) && closed;
+        return close_data_files_after_compress(console, compress_tables, state);
     };
     run_compress(console, state, store, compress_tables, hooks);
 }

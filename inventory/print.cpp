@@ -114,14 +114,14 @@ struct Print {
         s.done = false;
         draw_sub_title_box(p.console, program_title, print_title);
         draw_form(p.console, form, print_bar);
-        if (!p.report.open_printer()) {
+        if (const Result opened = p.report.open_printer(); opened.failed()) {
             s.selection = return_entry;
-            bar_error(p.console, print_bar, s.selection, messages[msg_open]);
+            bar_error(p.console, print_bar, s.selection, messages[opened.message()]);
             return;
         }
-        if (!index.measure_index()) {
+        if (const Result measured = index.measure_index(); measured.failed()) {
             s.selection = return_entry;
-            bar_error(p.console, print_bar, s.selection, messages[msg_access]);
+            bar_error(p.console, print_bar, s.selection, messages[measured.message()]);
         } else {
             s.bar_key = static_cast<std::uint8_t>(run_bar(p.console, print_bar, s.selection));
             if (s.selection == print_entry) {
@@ -131,8 +131,8 @@ struct Print {
         }
         // Every visit prints at most once; the printer is given up when the screen is left.
         unhighlight_entry(p.console, print_bar, print_entry);
-        if (p.report.close_printer() == -1)
-            bar_error(p.console, print_bar, s.selection, messages[msg_close]);
+        if (const Result closed = p.report.close_printer(); closed.failed())
+            bar_error(p.console, print_bar, s.selection, messages[closed.message()]);
     }
 };
 

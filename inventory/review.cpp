@@ -85,9 +85,9 @@ struct Review {
         for (;;) {
             s.done = false;
             draw_form(p.console, form, review_bar);
-            if (!index.measure_index()) {
+            if (const Result measured = index.measure_index(); measured.failed()) {
                 s.selection = return_entry;
-                bar_error(p.console, review_bar, s.selection, messages[msg_access]);
+                bar_error(p.console, review_bar, s.selection, messages[measured.message()]);
                 return;
             }
             s.bar_key = static_cast<std::uint8_t>(run_bar(p.console, review_bar, s.selection));

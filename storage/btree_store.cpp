@@ -41,23 +41,36 @@ IndexOperation BtreeNameStore::op(std::uint16_t operation) {
     return o;
 }
 
-bool BtreeNameStore::fetch(std::uint32_t number, RecordBytes record) {
-    if (number == 0 || state_.record_handle == 0) return false;
+Result BtreeNameStore::run(IndexOperation& o, Message failure) {
+    if (package_.call(o) != btree_error::done) return failure;
+    return {};
+}
+
+Result BtreeNameStore::look(IndexOperation& o, Message failure) {
+    const int error = package_.call(o);
+    if (error == btree_error::not_found) return Result::nothing_found();
+    if (error != btree_error::done) return failure;
+    return {};
+}
+
+Result BtreeNameStore::fetch(std::uint32_t number, RecordBytes record) {
+    if (number == 0 || state_.record_handle == 0) return msg_access;
     const std::int64_t offset = static_cast<std::int64_t>(number - 1) * record_size_;
-    if (offset > INT32_MAX) return false;
+    if (offset > INT32_MAX) return msg_access;
     state_.status = file_seek(state_.record_handle, static_cast<std::int32_t>(offset), 0);
-    if (state_.status != offset) return false;
+    if (state_.status != offset) return msg_access;
     state_.status =
         static_cast<std::int32_t>(file_read(record.data(), record_size_, 1, state_.record_handle));
-    return state_.status == 1;
+    if (state_.status != 1) return msg_access;
+    return {};
 }
 
 // ---- opening and closing ----
 
-Failure BtreeNameStore::open_index() {
+Result BtreeNameStore::open_index() {
     IndexOperation o = op(btree_operation::open);
     o.file_name = files_.index_file;
-    if (package_.call(o) == btree_error::done) {
+    if (run(o, msg_open).succeeded()) {
         state_.index_handle = o.index_number;
         index_unreached();
         return {};
@@ -70,19 +83,19 @@ Failure BtreeNameStore::open_index() {
         IndexOperation c = op(btree_operation::create);
         c.file_name = files_.index_file;
         c.key_length = key_length_;
-        if (package_.call(c) != btree_error::done) return msg_open;
+        if (Result created = run(c, msg_open); created.failed()) return created;
         state_.index_handle = c.index_number;
         return {};
     }
     Copied built = build(nullptr, files_.temp_index, false);
-    if (built.failure || !flush_file(files_.temp_index) ||
+    if (built.outcome.failed() || !flush_file(files_.temp_index) ||
         file_rename(files_.temp_index, files_.index_file) != 0) {
         file_delete(files_.temp_index);
         return msg_open;
     }
     o = op(btree_operation::open);
     o.file_name = files_.index_file;
-    if (package_.call(o) != btree_error::done) return msg_open;
+    if (Result opened = run(o, msg_open); opened.failed()) return opened;
     state_.index_handle = o.index_number;
     return {};
 }
@@ -118,9 +131,9 @@ void BtreeNameStore::index_unreached() {
     // A record is reached by an entry of its own name and number.
     IndexOperation walk = op(btree_operation::next);
     for (;;) {
-        const int error = package_.call(walk);
-        if (error == btree_error::not_found) break;
-        if (error != btree_error::done) return;  // a damaged index is reported where it is used
+        const Result step = look(walk, msg_access);
+        if (step.not_found()) break;
+        if (step.failed()) return;  // a damaged index is reported where it is used
         const std::uint32_t n = walk.record_number;
         if (n >= 1 && n <= whole && indexable[n - 1] && name(n - 1) == walk.key_text())
             reached[n - 1] = true;
@@ -132,11 +145,11 @@ void BtreeNameStore::index_unreached() {
         IndexOperation ins = op(btree_operation::insert);
         ins.set_key(name(i));
         ins.record_number = static_cast<std::uint16_t>(i + 1);
-        if (package_.call(ins) != btree_error::done) return;
+        if (run(ins, msg_write).failed()) return;
     }
 }
 
-Failure BtreeNameStore::open() {
+Result BtreeNameStore::open() {
     if (state_.record_handle == 0) {
         state_.record_handle = file_open(files_.record_file, "a");
         if (state_.record_handle == 0) return msg_open;
@@ -145,26 +158,25 @@ Failure BtreeNameStore::open() {
     return {};
 }
 
-Failure BtreeNameStore::close() {
-    Failure failure;
+Result BtreeNameStore::close() {
+    Result result;
     if (state_.record_handle != 0) {
         state_.status = file_close(state_.record_handle);
         state_.record_handle = 0;
-        if (state_.status == -1) failure = msg_close;
+        if (state_.status == -1) result = msg_close;
     }
     if (state_.index_handle != 0) {
         IndexOperation o = op(btree_operation::close);
-        const int error = package_.call(o);
         // A header that cannot be written leaves the index open in the package; it is let
         // go without its header, which holds the root it was opened with.
-        if (error != btree_error::done) {
+        if (Result closed = run(o, msg_close); closed.failed()) {
             IndexOperation drop = op(btree_operation::close_without_header);
             package_.call(drop);
-            failure = msg_close;
+            result = closed;
         }
         state_.index_handle = 0;
     }
-    return failure;
+    return result;
 }
 
 // ---- adding ----
@@ -173,7 +185,7 @@ AppendSlot BtreeNameStore::next_slot() {
     AppendSlot slot;
     state_.status = file_seek(state_.record_handle, 0, 2);
     if (state_.status < 0) {
-        slot.failure = msg_access;
+        slot.outcome = msg_access;
         return slot;
     }
     // A short record left at the end by a failed write is written over, never after.
@@ -185,41 +197,41 @@ AppendSlot BtreeNameStore::next_slot() {
     return slot;
 }
 
-Lookup BtreeNameStore::key_in_use(ConstRecordBytes key) {
+Result BtreeNameStore::key_in_use(ConstRecordBytes key) {
     index_damaged_ = false;
     std::vector<std::uint8_t> record(record_size_);
     state_.status = file_seek(state_.record_handle, 0, 2);
-    if (state_.status < 0) return Lookup::failed;
+    if (state_.status < 0) return msg_access;
     const auto records =
         static_cast<std::uint32_t>(static_cast<std::size_t>(state_.status) / record_size_);
     const std::string_view name = key_of(key, key_length_);
     IndexOperation o = op(btree_operation::find);
     o.set_key(name);
     for (;;) {
-        const int error = package_.call(o);
-        if (error == btree_error::not_found) return Lookup::not_found;
-        if (error != btree_error::done) {
+        const Result entry = look(o, msg_access);
+        if (entry.not_found()) return entry;
+        if (entry.failed()) {
             index_damaged_ = true;
-            return Lookup::failed;
+            return entry;
         }
         const std::uint32_t number = o.record_number;
         // An entry beyond the whole records, or one whose record is not this live name,
         // does not take the name. Record file reads leave the package's find-next-equal
         // position as it is.
         if (number != 0 && number <= records) {
-            if (!fetch(number, record)) return Lookup::failed;
+            if (Result fetched = fetch(number, record); fetched.failed()) return fetched;
             if (record[0] != btree_deleted_mark &&
                 record_name(record, key_length_) == record_name(key, key_length_))
-                return Lookup::found;
+                return {};
         }
         o = op(btree_operation::find_next_equal);
         o.set_key(name);
     }
 }
 
-Failure BtreeNameStore::append(ConstRecordBytes record) {
+Result BtreeNameStore::append(ConstRecordBytes record) {
     const AppendSlot slot = next_slot();
-    if (slot.failure) return slot.failure;
+    if (slot.outcome.failed()) return slot.outcome;
     // Refused before anything is written: the number could never be indexed.
     if (slot.full) return msg_memory_full;
     state_.status = file_seek(state_.record_handle, slot.position, 0);
@@ -230,8 +242,7 @@ Failure BtreeNameStore::append(ConstRecordBytes record) {
     IndexOperation o = op(btree_operation::insert);
     o.set_key(key_of(record, key_length_));
     o.record_number = static_cast<std::uint16_t>(slot.number);
-    if (package_.call(o) != btree_error::done) return msg_memory_full;
-    return {};
+    return run(o, msg_memory_full);
 }
 
 // ---- searching ----
@@ -241,8 +252,8 @@ class BtreeNameStore::NameCursor : public Cursor {
     NameCursor(BtreeNameStore& store, Query query)
         : store_(store), query_(std::move(query)), record_(store.record_size_) {}
 
-    Step next(Match& match, RecordBytes record) override {
-        if (finished_) return Step::end;
+    Result next(Match& match, RecordBytes record) override {
+        if (finished_) return Result::nothing_found();
         if (!measured_) {
             state().status = file_seek(state().record_handle, 0, 2);
             if (state().status < 0) return fail();
@@ -251,19 +262,19 @@ class BtreeNameStore::NameCursor : public Cursor {
             measured_ = true;
         }
         for (;;) {
-            const int error = step_index();
-            if (error == btree_error::not_found) {
+            const Result entry = step_index();
+            if (entry.not_found()) {
                 finished_ = true;
-                return Step::end;
+                return entry;
             }
-            if (error != btree_error::done) return fail();
+            if (entry.failed()) return fail();
             const std::string_view key = op_.key_text();
             if (query_.kind == Query::Kind::substring && key.find(query_.key) == key.npos) continue;
             matched_ = true;
             const std::uint32_t number = op_.record_number;
             // An entry beyond the whole records belongs to no record of this file.
             if (number == 0 || number > records_) continue;
-            if (!store_.fetch(number, record_)) return fail();
+            if (store_.fetch(number, record_).failed()) return fail();
             // Deleted records, and records that are not the person the entry names, are
             // passed over.
             if (record_[0] == btree_deleted_mark) continue;
@@ -272,23 +283,22 @@ class BtreeNameStore::NameCursor : public Cursor {
             match = Match{};
             match.number = number;
             match.position = static_cast<std::int32_t>((number - 1) * store_.record_size_);
-            return Step::match;
+            return {};
         }
     }
 
-    Message failure() const override { return msg_access; }
     // True once any entry matched the query, whether or not its record was offered.
     bool passed_over_any() const override { return matched_; }
 
   private:
     StateRecord& state() { return store_.state_; }
 
-    Step fail() {
+    Result fail() {
         finished_ = true;
-        return Step::failed;
+        return msg_access;
     }
 
-    int step_index() {
+    Result step_index() {
         if (query_.kind == Query::Kind::key) {
             op_ = store_.op(started_ ? btree_operation::find_next_equal : btree_operation::find);
             op_.set_key(query_.key.substr(0, store_.key_length_));
@@ -298,7 +308,7 @@ class BtreeNameStore::NameCursor : public Cursor {
             op_.record_number = started_ ? 1 : 0;
         }
         started_ = true;
-        return store_.package_.call(op_);
+        return store_.look(op_, msg_access);
     }
 
     BtreeNameStore& store_;
@@ -318,7 +328,7 @@ std::unique_ptr<Cursor> BtreeNameStore::find(const Query& query) {
 
 // ---- changing ----
 
-Failure BtreeNameStore::rewrite(const Match& match, ConstRecordBytes record) {
+Result BtreeNameStore::rewrite(const Match& match, ConstRecordBytes record) {
     state_.status = file_seek(state_.record_handle, match.position, 0);
     if (state_.status != match.position) return msg_access;
     state_.status =
@@ -327,9 +337,9 @@ Failure BtreeNameStore::rewrite(const Match& match, ConstRecordBytes record) {
     return {};
 }
 
-Failure BtreeNameStore::mark_deleted(const Match& match, RecordBytes record) {
+Result BtreeNameStore::mark_deleted(const Match& match, RecordBytes record) {
     record[0] = btree_deleted_mark;
-    if (rewrite(match, record)) return msg_access;
+    if (rewrite(match, record).failed()) return msg_access;
     return {};
 }
 
@@ -348,7 +358,7 @@ BtreeNameStore::Copied BtreeNameStore::build(const std::string* records_to,
     Copied result;
     auto fail = [&](CompressStep step, Message message) {
         result.step = step;
-        result.failure = message;
+        result.outcome = message;
         return result;
     };
     const Handle source = state_.record_handle;
@@ -364,7 +374,7 @@ BtreeNameStore::Copied BtreeNameStore::build(const std::string* records_to,
     IndexOperation c = op(btree_operation::create);
     c.file_name = index_to;
     c.key_length = key_length_;
-    if (package_.call(c) != btree_error::done) {
+    if (run(c, msg_open).failed()) {
         file_delete(index_to);
         if (target != 0) {
             file_close(target);
@@ -407,8 +417,7 @@ BtreeNameStore::Copied BtreeNameStore::build(const std::string* records_to,
             ins.index_number = new_index;
             ins.set_key(key_of({rec, record_size_}, key_length_));
             ins.record_number = static_cast<std::uint16_t>(number);
-            if (package_.call(ins) != btree_error::done)
-                return abandon(CompressStep::insert, msg_write);
+            if (run(ins, msg_write).failed()) return abandon(CompressStep::insert, msg_write);
             if (target != 0) out.insert(out.end(), rec, rec + record_size_);
             ++result.copied;
         }
@@ -435,7 +444,7 @@ BtreeNameStore::Copied BtreeNameStore::build(const std::string* records_to,
     IndexOperation cl;
     cl.operation = btree_operation::close;
     cl.index_number = new_index;
-    if (package_.call(cl) != btree_error::done) {
+    if (run(cl, msg_close).failed()) {
         IndexOperation drop;
         drop.operation = btree_operation::close_without_header;
         drop.index_number = new_index;
@@ -450,14 +459,14 @@ BtreeNameStore::Copied BtreeNameStore::build(const std::string* records_to,
 CopyResult BtreeNameStore::copy_live(const CopyTarget& target) {
     CopyResult result;
     Copied built = build(&target.record_file, target.index_file, true);
-    if (!built.failure && !flush_file(target.index_file)) {
+    if (built.outcome.succeeded() && !flush_file(target.index_file)) {
         file_delete(target.record_file);
         file_delete(target.index_file);
-        built.failure = msg_write;
+        built.outcome = msg_write;
         built.step = CompressStep::finish_new;
     }
-    result.failure = built.failure;
-    result.created = !built.failure;
+    result.outcome = built.outcome;
+    result.created = built.outcome.succeeded();
     result.copied = built.copied;
     return result;
 }
@@ -466,17 +475,17 @@ CompressResult BtreeNameStore::compress_in_place() {
     CompressResult result;
     auto fail = [&](CompressStep step, Message message) {
         result.step = step;
-        result.failure = message;
+        result.outcome = message;
         return result;
     };
     Copied built = build(&files_.scratch_file, files_.temp_index, true);
-    if (!built.failure && !flush_file(files_.temp_index)) {
+    if (built.outcome.succeeded() && !flush_file(files_.temp_index)) {
         file_delete(files_.scratch_file);
         file_delete(files_.temp_index);
-        built.failure = msg_write;
+        built.outcome = msg_write;
         built.step = CompressStep::finish_new;
     }
-    if (built.failure) return fail(built.step, *built.failure);
+    if (built.outcome.failed()) return fail(built.step, built.outcome.message());
     result.copied = built.copied;
 
     auto discard = [&] {
@@ -485,7 +494,7 @@ CompressResult BtreeNameStore::compress_in_place() {
     };
     // The old files are closed before they are replaced; the lazy open at the next menu
     // choice takes up whatever a failure leaves closed.
-    if (close()) {
+    if (close().failed()) {
         discard();
         return fail(CompressStep::close_old, msg_close);
     }
@@ -502,13 +511,13 @@ CompressResult BtreeNameStore::compress_in_place() {
         state_.record_handle = file_open(files_.record_file, "a");
         if (state_.record_handle != 0) {
             Copied again = build(nullptr, files_.index_file, false);
-            if (!again.failure) flush_file(files_.index_file);
+            if (again.outcome.succeeded()) flush_file(files_.index_file);
             file_close(state_.record_handle);
             state_.record_handle = 0;
         }
         return fail(CompressStep::rename_index, msg_access);
     }
-    if (open()) return fail(CompressStep::reopen, msg_open);
+    if (open().failed()) return fail(CompressStep::reopen, msg_open);
     return result;
 }
 

@@ -50,7 +50,7 @@ enum class CompressStep {
 };
 
 struct CompressResult {
-    Failure failure;
+    Result outcome;
     CompressStep step = CompressStep::none;
     std::uint32_t copied = 0;
 };
@@ -70,16 +70,16 @@ class BtreeNameStore : public RecordStore {
     // package's open; a missing or unreadable index is built again from the live records
     // (an empty record file gets a new empty index). msg_open when that fails. Live records
     // that no entry reaches are indexed again.
-    Failure open();
+    Result open();
     // Closes both: msg_close when either fails (both are closed either way).
-    Failure close();
+    Result close();
     bool is_open() const { return state_.record_handle != 0 && state_.index_handle != 0; }
 
     std::size_t record_size() const override { return record_size_; }
     AppendSlot next_slot() override;
-    Lookup key_in_use(ConstRecordBytes key) override;
+    Result key_in_use(ConstRecordBytes key) override;
     bool index_damaged() const override { return index_damaged_; }
-    Failure append(ConstRecordBytes record) override;
+    Result append(ConstRecordBytes record) override;
 
     // Query kinds key (every entry of that name), substring (every name holding the text,
     // walking the index in key order from its first entry) and all (the whole walk). A
@@ -87,9 +87,9 @@ class BtreeNameStore : public RecordStore {
     // passed over them (no "not found" for it).
     std::unique_ptr<Cursor> find(const Query& query) override;
 
-    Failure rewrite(const Match& match, ConstRecordBytes record) override;
+    Result rewrite(const Match& match, ConstRecordBytes record) override;
     // The mark into the record's first byte, written back; msg_access on any failure.
-    Failure mark_deleted(const Match& match, RecordBytes record) override;
+    Result mark_deleted(const Match& match, RecordBytes record) override;
 
     // Writes the live records, in file order, to target.record_file and a new index of
     // them (numbered 1, 2, 3, ...) to target.index_file; both flushed and closed. The
@@ -100,14 +100,15 @@ class BtreeNameStore : public RecordStore {
     // files closed and each new file renamed over its old one, then both opened again.
     CompressResult compress_in_place();
 
-    // The record at a 1-based number, read into record; false when it cannot be read whole.
-    bool fetch(std::uint32_t number, RecordBytes record);
+    // The record at a 1-based number, read into record; msg_access when it cannot be read
+    // whole.
+    Result fetch(std::uint32_t number, RecordBytes record);
 
   private:
     class NameCursor;
 
     struct Copied {
-        Failure failure;
+        Result outcome;
         CompressStep step = CompressStep::none;
         std::uint32_t copied = 0;
     };
@@ -116,11 +117,17 @@ class BtreeNameStore : public RecordStore {
     // get the numbers of the copy, else the records' own numbers.
     Copied build(const std::string* records_to, const std::string& index_to, bool renumber);
     bool flush_file(const std::string& name);
-    Failure open_index();
+    Result open_index();
     // Indexes again every live record that no entry of its name and number reaches (an ADD
     // whose entry could not be written, a compress stopped between its renames).
     void index_unreached();
     IndexOperation op(std::uint16_t operation);
+    // The package's codes become results here and nowhere else: done is a success, any other
+    // code the failure given.
+    Result run(IndexOperation& o, Message failure);
+    // The same for a lookup or a step of a walk, where not_found (no such key, no further
+    // entry) is nothing found.
+    Result look(IndexOperation& o, Message failure);
 
     BtreePackage& package_;
     StateRecord& state_;

@@ -34,37 +34,44 @@ bool file_exists(const std::string& name) {
            type != std::filesystem::file_type::none;
 }
 
-bool TargetFile::create() {
+Result TargetFile::create() {
     handle_ = file_open(name_, "w");
     // The whole buffer at once (and filled, so all of it is resident), so memory is the same
     // for a small copy as for a large one.
     if (handle_ != 0) buffer_.assign(copy_stream_bytes, 0);
     held_ = 0;
-    return handle_ != 0;
+    if (handle_ == 0) return msg_open;
+    return {};
 }
 
-bool TargetFile::put(const std::uint8_t* bytes, std::size_t size) {
-    if (held_ + size > buffer_.size() && !send()) return false;
-    if (size > buffer_.size()) return file_write(bytes, 1, size, handle_) == size;
+Result TargetFile::put(const std::uint8_t* bytes, std::size_t size) {
+    if (held_ + size > buffer_.size() && !send()) return msg_write;
+    if (size > buffer_.size()) {
+        if (file_write(bytes, 1, size, handle_) != size) return msg_write;
+        return {};
+    }
     std::copy_n(bytes, size, buffer_.begin() + static_cast<std::ptrdiff_t>(held_));
     held_ += size;
-    return true;
+    return {};
 }
 
-bool TargetFile::flush() {
-    return send() && file_flush(handle_) == 0;
+Result TargetFile::flush() {
+    if (!send() || file_flush(handle_) != 0) return msg_write;
+    return {};
 }
 
-bool TargetFile::close() {
-    if (handle_ == 0) return true;
+Result TargetFile::close() {
+    if (handle_ == 0) return {};
     int result = file_close(handle_);
     handle_ = 0;
     closed_ = true;
-    return result == 0;
+    if (result != 0) return msg_close;
+    return {};
 }
 
 void TargetFile::discard() {
-    close();
+    // Only what this run wrote is removed; whether it closed cleanly no longer matters.
+    static_cast<void>(close());
     if (closed_) static_cast<void>(file_delete(name_));
 }
 
@@ -75,7 +82,7 @@ bool TargetFile::send() {
     return ok;
 }
 
-Failure commit_copy(CopyResult& copy) {
+Result commit_copy(CopyResult& copy) {
     for (std::size_t i = 0; i < copy.renames.size(); ++i) {
         if (file_rename(copy.renames[i].partial, copy.renames[i].real) == 0) continue;
         for (std::size_t j = 0; j < i; ++j)
@@ -108,21 +115,21 @@ std::int64_t file_length(const std::string& name) {
 
 }  // namespace
 
-StoppedCopy finish_stopped_copy(const std::string& record_file, const std::string& index_file,
-                                std::size_t record_size, std::size_t entry_size) {
+Result finish_stopped_copy(const std::string& record_file, const std::string& index_file,
+                           std::size_t record_size, std::size_t entry_size) {
     const std::string partial_index = partial_name(index_file);
     if (file_exists(index_file) || !file_exists(partial_index) ||
         file_exists(partial_name(record_file)))
-        return StoppedCopy::none;
+        return Result::nothing_found();
     const std::int64_t records = file_length(record_file);
     const std::int64_t entries = file_length(partial_index);
     const auto rs = static_cast<std::int64_t>(record_size);
     const auto es = static_cast<std::int64_t>(entry_size);
     if (records < 0 || entries < 0 || records % rs != 0 || entries % es != 0 ||
         records / rs != entries / es)
-        return StoppedCopy::none;
-    return file_rename(partial_index, index_file) == 0 ? StoppedCopy::finished
-                                                       : StoppedCopy::failed;
+        return Result::nothing_found();
+    if (file_rename(partial_index, index_file) != 0) return msg_access;
+    return {};
 }
 
 }  // namespace md

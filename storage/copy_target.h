@@ -31,20 +31,21 @@ std::string partial_name(const std::string& name);
 // finished copy takes the name by a rename, which would replace it.
 bool file_exists(const std::string& name);
 
-// One target file, written through a fixed buffer.
+// One target file, written through a fixed buffer: create fails with msg_open, put and flush
+// with msg_write, close with msg_close.
 class TargetFile {
   public:
     explicit TargetFile(std::string name) : name_(std::move(name)) {}
     TargetFile(const TargetFile&) = delete;
     TargetFile& operator=(const TargetFile&) = delete;
-    ~TargetFile() { close(); }
+    ~TargetFile() { static_cast<void>(close()); }
 
-    bool create();
+    Result create();
     bool created() const { return handle_ != 0 || closed_; }
-    bool put(const std::uint8_t* bytes, std::size_t size);
+    Result put(const std::uint8_t* bytes, std::size_t size);
     // Writes what is held and forces it to the disk.
-    bool flush();
-    bool close();
+    Result flush();
+    Result close();
     // Removes the file this run wrote; a file that cannot be removed is only a leftover
     // under the partial name, which a later run replaces.
     void discard();
@@ -63,7 +64,7 @@ class TargetFile {
 // Renames each finished copy to its real name, in order. When a later rename fails, the
 // names already given are taken back (the real files removed), so the target holds the
 // whole copy or none of it. msg_access on a failure.
-Failure commit_copy(CopyResult& copy);
+Result commit_copy(CopyResult& copy);
 // Removes every file of the copy that is still under its partial name.
 void discard_copy(CopyResult& copy);
 
@@ -72,13 +73,10 @@ void discard_copy(CopyResult& copy);
 // under its partial name. finish_stopped_copy gives that index its real name when nothing
 // holds the name yet, no partial record file is left, and the index has one entry per whole
 // record of the record file, as every copy has; otherwise it changes nothing (a missing index
-// is then built again from the records when the files are opened).
-enum class StoppedCopy {
-    none,      // no copy stopped between its renames here
-    finished,  // the index has its real name now
-    failed,    // the rename failed (msg_access); the files are as they were
-};
-StoppedCopy finish_stopped_copy(const std::string& record_file, const std::string& index_file,
-                                std::size_t record_size, std::size_t entry_size);
+// is then built again from the records when the files are opened). Found when a stopped copy
+// was finished (the index has its real name now), not found when no copy stopped between its
+// renames here, msg_access when the rename failed (the files are as they were).
+Result finish_stopped_copy(const std::string& record_file, const std::string& index_file,
+                           std::size_t record_size, std::size_t entry_size);
 
 }  // namespace md

@@ -22,7 +22,7 @@ Recovery index_unreached_records(RecordIndex& index, const IndexFileNames& names
     const std::int32_t record_bytes = file_seek(state.record_handle, 0, 2);
     const std::int32_t index_bytes = file_seek(state.index_handle, 0, 2);
     if (record_bytes < 0 || index_bytes < 0) {
-        result.failure = msg_access;
+        result.outcome = msg_access;
         return result;
     }
     const auto records = static_cast<std::size_t>(record_bytes) / layout.record_size;
@@ -40,7 +40,7 @@ Recovery index_unreached_records(RecordIndex& index, const IndexFileNames& names
                 state.index_handle, static_cast<std::int32_t>(read * layout.entry_size),
                 chunk.data(), layout.entry_size, want);
             if (got != static_cast<std::int64_t>(want)) {
-                result.failure = msg_access;
+                result.outcome = msg_access;
                 return result;
             }
             for (std::size_t i = 0; i < want; ++i) {
@@ -62,12 +62,12 @@ Recovery index_unreached_records(RecordIndex& index, const IndexFileNames& names
     for (std::size_t r = records; r-- > 0;)
         if (!reached[r]) unreached.push_back(r);
     // The duplicate test below searches the index as it stands.
-    if (!index.measure_index()) {
-        result.failure = msg_access;
+    if (Result measured = index.measure_index(); measured.failed()) {
+        result.outcome = measured;
         return result;
     }
-    if (!index.allocate_buffer(unreached.size())) {
-        result.failure = msg_allocate;
+    if (Result allocated = index.allocate_buffer(unreached.size()); allocated.failed()) {
+        result.outcome = allocated;
         return result;
     }
     std::vector<std::uint8_t> record(layout.record_size);
@@ -75,26 +75,27 @@ Recovery index_unreached_records(RecordIndex& index, const IndexFileNames& names
         const auto position = static_cast<std::int32_t>(r * layout.record_size);
         if (file_read_at(state.record_handle, position, record.data(), layout.record_size, 1) !=
             1) {
-            index.release_buffer();
-            result.failure = msg_access;
+            static_cast<void>(index.release_buffer());
+            result.outcome = msg_access;
             return result;
         }
         const std::uint8_t* key = record.data() + layout.record_key_offset;
-        if (index.find_in_buffer(key) >= 0) continue;
+        if (index.find_in_buffer(key)) continue;
         IndexEntry found;
-        const Lookup lookup = index.search_index(key, found);
-        if (lookup == Lookup::failed) {
-            index.release_buffer();
-            result.failure = msg_access;
+        const Result lookup = index.search_index(key, found);
+        if (lookup.failed()) {
+            static_cast<void>(index.release_buffer());
+            result.outcome = lookup;
             return result;
         }
-        if (lookup == Lookup::found) continue;
+        if (lookup.found()) continue;
         index.add_entry(key, position);
     }
     result.recovered = static_cast<std::uint32_t>(index.buffer_count());
-    if (result.recovered != 0) result.failure = index.merge_index(names);
-    if (result.failure) result.recovered = 0;
-    index.release_buffer();
+    if (result.recovered != 0) result.outcome = index.merge_index(names);
+    if (result.outcome.failed()) result.recovered = 0;
+    // The buffer was allocated above, so releasing it cannot fail.
+    static_cast<void>(index.release_buffer());
     return result;
 }
 

@@ -10,13 +10,14 @@
 #include <cstdint>
 
 #include "storage/record_index.h"
+#include "storage/result.h"
 #include "storage/state.h"
 #include "storage/store.h"
 
 namespace md {
 
 struct Recovery {
-    Failure failure;
+    Result outcome;
     std::uint32_t recovered = 0;  // records indexed again
 };
 

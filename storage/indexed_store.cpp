@@ -96,26 +96,19 @@ class KeyCursor : public Cursor {
         key_.resize(max_entry_size, '\0');
     }
 
-    Step next(Match& match, RecordBytes record) override {
-        if (done_) return Step::end;
+    Result next(Match& match, RecordBytes record) override {
+        if (done_) return Result::nothing_found();
         done_ = true;
         const IndexLayout& layout = index_.layout();
         Found where = Found::file;
-        switch (index_.find_key(reinterpret_cast<const std::uint8_t*>(key_.data()), match.entry,
-                                &where)) {
-            case Lookup::not_found:
-                return Step::end;
-            case Lookup::failed:
-                return Step::failed;
-            case Lookup::found:
-                break;
-        }
+        const Result lookup = index_.find_key(reinterpret_cast<const std::uint8_t*>(key_.data()),
+                                              match.entry, &where);
+        if (!lookup.found()) return lookup;
         match.in_buffer = where == Found::buffer;
         match.position = match.entry.position(layout);
         match.number = 0;
         // A damaged disk: the entry points past the end of the record file or at another record.
-        if (!index_.fetch_record(match.entry, record.data())) return Step::failed;
-        return Step::match;
+        return index_.fetch_record(match.entry, record.data());
     }
 
   private:
@@ -127,27 +120,26 @@ class KeyCursor : public Cursor {
 // Every live entry of the index file in key order, each record fetched under the fetch rule.
 class AllCursor : public Cursor {
   public:
-    explicit AllCursor(RecordIndex& index) : index_(index) { started_ = index_.start_scan(); }
+    explicit AllCursor(RecordIndex& index) : index_(index), started_(index_.start_scan()) {}
 
-    Step next(Match& match, RecordBytes record) override {
-        if (!started_) return Step::failed;
-        if (!index_.next_live(match.entry))
-            // A read that failed before the end must not pass for the last record.
-            return index_.scan_cut_short() ? Step::failed : Step::end;
+    Result next(Match& match, RecordBytes record) override {
+        if (started_.failed()) return started_;
+        // A read that failed before the end must not pass for the last record.
+        const Result entry = index_.next_live(match.entry);
+        if (!entry.found()) return entry;
         match.in_buffer = false;
         match.position = match.entry.position(index_.layout());
-        if (!index_.fetch_record(match.entry, record.data())) return Step::failed;
-        return Step::match;
+        return index_.fetch_record(match.entry, record.data());
     }
 
   private:
     RecordIndex& index_;
-    bool started_ = false;
+    Result started_;
 };
 
 class FailedCursor : public Cursor {
   public:
-    Step next(Match&, RecordBytes) override { return Step::failed; }
+    Result next(Match&, RecordBytes) override { return msg_access; }
 };
 
 }  // namespace
@@ -158,21 +150,24 @@ void IndexedStore::finish_stopped_copy(const CopyTarget& target) {
                                               layout.record_size, layout.entry_size));
 }
 
-Failure IndexedStore::begin_flow() {
-    if (!index_.measure_index()) return msg_access;
-    if (!index_.buffer_allocated() && !index_.allocate_buffer(capacity_)) return msg_allocate;
+Result IndexedStore::begin_flow() {
+    if (Result measured = index_.measure_index(); measured.failed()) return measured;
+    if (!index_.buffer_allocated()) return index_.allocate_buffer(capacity_);
     return {};
 }
 
-Failure IndexedStore::end_flow() {
-    Failure failed;
-    if (index_.buffer_count() != 0) failed = index_.merge_index(files_);
-    if (index_.buffer_allocated() && !index_.release_buffer() && !failed) failed = msg_deallocate;
+Result IndexedStore::end_flow() {
+    Result result;
+    if (index_.buffer_count() != 0) result = index_.merge_index(files_);
+    if (index_.buffer_allocated()) {
+        const Result released = index_.release_buffer();
+        if (result.succeeded()) result = released;
+    }
     index_.state().count = 0;
-    return failed;
+    return result;
 }
 
-Failure IndexedStore::flow_must_end() const {
+Result IndexedStore::room_left() const {
     if (index_.buffer_count() >= capacity_) return msg_memory_full;
     return {};
 }
@@ -181,14 +176,15 @@ AppendSlot IndexedStore::next_slot() {
     AppendSlot slot;
     // The new record goes after the last whole record: a piece left at the end by a write
     // that failed is written over, so every record stays at a multiple of the record size.
-    const std::int32_t end = index_.append_position();
+    std::int32_t end = -1;
+    if (index_.append_position(end).failed()) end = -1;
     const auto size = static_cast<std::int32_t>(record_size());
     slot_position_ = end == -1 ? -1 : end - end % size;
     if (slot_position_ != end && slot_position_ != -1 &&
         file_seek(index_.state().record_handle, slot_position_, 0) != slot_position_)
         slot_position_ = -1;
     if (slot_position_ == -1) {
-        slot.failure = msg_access;
+        slot.outcome = msg_access;
         return slot;
     }
     slot.position = slot_position_;
@@ -197,22 +193,19 @@ AppendSlot IndexedStore::next_slot() {
     return slot;
 }
 
-Lookup IndexedStore::key_in_use(ConstRecordBytes key) {
+Result IndexedStore::key_in_use(ConstRecordBytes key) {
     std::array<std::uint8_t, max_entry_size> bytes{};
     std::memcpy(bytes.data(), key.data(), std::min(key.size(), bytes.size()));
-    IndexEntry found;
-    const Lookup lookup = index_.search_index(bytes.data(), found);
-    if (lookup != Lookup::not_found) return lookup;
-    return index_.find_in_buffer(bytes.data()) >= 0 ? Lookup::found : Lookup::not_found;
+    return index_.key_in_use(bytes.data());
 }
 
-Failure IndexedStore::append(ConstRecordBytes record) {
+Result IndexedStore::append(ConstRecordBytes record) {
     if (slot_position_ < 0) return msg_access;
     // Written at the slot's place whatever moved the file's position since the slot was
     // taken (the duplicate test reads only the index).
     if (file_seek(index_.state().record_handle, slot_position_, 0) != slot_position_)
         return msg_access;
-    if (!index_.write_record(record.data())) return msg_write;
+    if (Result written = index_.write_record(record.data()); written.failed()) return written;
     index_.add_entry(record.data() + index_.layout().record_key_offset, slot_position_);
     slot_position_ = -1;
     return {};
@@ -229,14 +222,14 @@ std::unique_ptr<Cursor> IndexedStore::find(const Query& query) {
     }
 }
 
-Failure IndexedStore::rewrite(const Match& match, ConstRecordBytes record) {
+Result IndexedStore::rewrite(const Match& match, ConstRecordBytes record) {
     const IndexLayout& layout = index_.layout();
     std::vector<std::uint8_t> bytes(record.begin(), record.end());
     std::memcpy(bytes.data() + layout.record_key_offset, match.entry.key(), layout.key_size);
     return index_.rewrite_record(bytes.data(), match.position);
 }
 
-Failure IndexedStore::mark_deleted(const Match& match, RecordBytes) {
+Result IndexedStore::mark_deleted(const Match& match, RecordBytes) {
     return index_.mark_deleted(match.entry);
 }
 
@@ -251,7 +244,7 @@ CopyResult IndexedStore::copy_live(const CopyTarget& target) {
     const std::int32_t index_length = file_seek(state.index_handle, 0, 2);
     state.status = index_length == -1 ? -1 : file_seek(state.index_handle, 0, 0);
     if (state.status == -1) {
-        result.failure = msg_access;
+        result.outcome = msg_access;
         result.source_positioned = false;
         return result;
     }
@@ -267,14 +260,22 @@ CopyResult IndexedStore::copy_live(const CopyTarget& target) {
         if (!entries.next(entry)) {
             if (entries.taken() < static_cast<std::size_t>(index_length) / layout.entry_size)
                 // A failed read, not the end: the copy would lack the rest of the records.
-                result.failure = msg_access;
-            else if (records.created() && (!records.flush() || !entries_out.flush()))
-                result.failure = msg_write;
+                result.outcome = msg_access;
+            else if (records.created()) {
+                if (Result flushed = records.flush(); flushed.failed())
+                    result.outcome = flushed;
+                else
+                    result.outcome = entries_out.flush();
+            }
             break;
         }
         if (!records.created()) {
-            if (!records.create() || !entries_out.create()) {
-                result.failure = msg_open;
+            if (Result created = records.create(); created.failed()) {
+                result.outcome = created;
+                break;
+            }
+            if (Result created = entries_out.create(); created.failed()) {
+                result.outcome = created;
                 break;
             }
         }
@@ -282,7 +283,7 @@ CopyResult IndexedStore::copy_live(const CopyTarget& target) {
         // The copy's index takes the live entries in the old one's order, so they must come
         // in key order, one per key; otherwise the copy could not be searched.
         if (have_previous && layout.compare(entry.key(), previous_live.key()) <= 0) {
-            result.failure = msg_access;
+            result.outcome = msg_access;
             break;
         }
         previous_live = entry;
@@ -293,15 +294,15 @@ CopyResult IndexedStore::copy_live(const CopyTarget& target) {
         // damaged pair never becomes a copy whose index points at the wrong records.
         if (state.status != 1 || std::memcmp(record.data() + layout.record_key_offset, entry.key(),
                                              layout.key_size) != 0) {
-            result.failure = msg_access;
+            result.outcome = msg_access;
             break;
         }
 
         IndexEntry copied;
         copied.set(layout, entry.key(), entry.flag(layout), position);
-        if (!records.put(record.data(), record.size()) ||
-            !entries_out.put(copied.bytes.data(), layout.entry_size)) {
-            result.failure = msg_write;
+        if (records.put(record.data(), record.size()).failed() ||
+            entries_out.put(copied.bytes.data(), layout.entry_size).failed()) {
+            result.outcome = msg_write;
             break;
         }
         position += static_cast<std::int32_t>(layout.record_size);
@@ -309,12 +310,12 @@ CopyResult IndexedStore::copy_live(const CopyTarget& target) {
     }
 
     result.created = records.created();
-    if (!result.failure && result.created) {
-        const bool closed_records = records.close();
-        const bool closed_index = entries_out.close();
-        if (!closed_records || !closed_index) result.failure = msg_close;
+    if (result.outcome.succeeded() && result.created) {
+        const Result closed_records = records.close();
+        const Result closed_index = entries_out.close();
+        if (closed_records.failed() || closed_index.failed()) result.outcome = msg_close;
     }
-    if (result.failure || !result.created) {
+    if (result.outcome.failed() || !result.created) {
         records.discard();
         entries_out.discard();
         return result;

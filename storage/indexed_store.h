@@ -23,21 +23,21 @@ class IndexedStore : public RecordStore {
 
     // Measures the index (each time the update bar is shown) and allocates the new-entry
     // buffer once: msg_access or msg_allocate.
-    Failure begin_flow() override;
+    Result begin_flow() override;
     // Merges the buffer's entries into the index and releases the buffer.
-    Failure end_flow() override;
-    Failure flow_must_end() const override;
+    Result end_flow() override;
+    Result room_left() const override;
 
     AppendSlot next_slot() override;
-    Lookup key_in_use(ConstRecordBytes key) override;
-    Failure append(ConstRecordBytes record) override;
+    Result key_in_use(ConstRecordBytes key) override;
+    Result append(ConstRecordBytes record) override;
 
     // Query kinds key (the buffer first, then the index) and all (live entries in key order).
     std::unique_ptr<Cursor> find(const Query& query) override;
 
     // The record keeps the key it was found by, so its entry keeps pointing at it.
-    Failure rewrite(const Match& match, ConstRecordBytes record) override;
-    Failure mark_deleted(const Match& match, RecordBytes record) override;
+    Result rewrite(const Match& match, ConstRecordBytes record) override;
+    Result mark_deleted(const Match& match, RecordBytes record) override;
 
     // The live records in key order with a new index whose positions point into the copy;
     // an empty index creates no target files.

@@ -15,21 +15,22 @@ class NumberCursor : public Cursor {
     NumberCursor(const PositionalLayout& layout, Handle handle, std::uint32_t number)
         : layout_(layout), handle_(handle), number_(number) {}
 
-    Step next(Match& match, RecordBytes record) override {
-        if (done_) return Step::end;
+    Result next(Match& match, RecordBytes record) override {
+        const Result none = Result::nothing_found();
+        if (done_) return none;
         done_ = true;
-        if (number_ == 0 || number_ > layout_.max_number) return Step::end;
+        if (number_ == 0 || number_ > layout_.max_number) return none;
         const auto size = static_cast<std::int64_t>(layout_.record_size);
         const std::int64_t offset = (static_cast<std::int64_t>(number_) - 1) * size;
-        if (offset > INT32_MAX - size) return Step::end;
+        if (offset > INT32_MAX - size) return none;
         const auto position = static_cast<std::int32_t>(offset);
-        if (file_seek(handle_, position, 0) != position) return Step::end;
-        if (file_read(record.data(), layout_.record_size, 1, handle_) != 1) return Step::end;
-        if (!layout_.is_live(record)) return Step::end;
+        if (file_seek(handle_, position, 0) != position) return none;
+        if (file_read(record.data(), layout_.record_size, 1, handle_) != 1) return none;
+        if (!layout_.is_live(record)) return none;
         match = Match{};
         match.position = position;
         match.number = number_;
-        return Step::match;
+        return {};
     }
 
   private:
@@ -52,8 +53,8 @@ class ScanCursor : public Cursor {
           accept_(std::move(accept)),
           per_chunk_(std::max<std::size_t>(1, positional_chunk_bytes / layout.record_size)) {}
 
-    Step next(Match& match, RecordBytes record) override {
-        if (failed_) return Step::failed;
+    Result next(Match& match, RecordBytes record) override {
+        if (failed_) return msg_access;
         if (total_ < 0) {
             const std::int32_t size = file_seek(handle_, 0, 2);
             if (size < 0) return fail();
@@ -73,15 +74,15 @@ class ScanCursor : public Cursor {
             match = Match{};
             match.position = static_cast<std::int32_t>(at * rs);
             match.number = at + 1;
-            return Step::match;
+            return {};
         }
-        return Step::end;
+        return Result::nothing_found();
     }
 
   private:
-    Step fail() {
+    Result fail() {
         failed_ = true;
-        return Step::failed;
+        return msg_access;
     }
 
     bool read_chunk() {
@@ -112,7 +113,7 @@ class ScanCursor : public Cursor {
 // A cursor that finds nothing (a query kind this store does not offer).
 class EmptyCursor : public Cursor {
   public:
-    Step next(Match&, RecordBytes) override { return Step::end; }
+    Result next(Match&, RecordBytes) override { return Result::nothing_found(); }
 };
 
 bool write_at(Handle handle, std::int32_t position, ConstRecordBytes record) {
@@ -122,28 +123,27 @@ bool write_at(Handle handle, std::int32_t position, ConstRecordBytes record) {
 
 }  // namespace
 
-std::int32_t PositionalStore::whole_records() {
+Result PositionalStore::whole_records(std::int32_t& count) {
     const std::int32_t size = file_seek(handle_, 0, 2);
-    if (size < 0) return -1;
-    return size / static_cast<std::int32_t>(layout_.record_size);
+    if (size < 0) return msg_access;
+    count = size / static_cast<std::int32_t>(layout_.record_size);
+    return {};
 }
 
 AppendSlot PositionalStore::next_slot() {
     AppendSlot slot;
-    const std::int32_t records = whole_records();
-    if (records < 0) {
-        slot.failure = msg_access;
-        return slot;
-    }
+    std::int32_t records = 0;
+    slot.outcome = whole_records(records);
+    if (slot.outcome.failed()) return slot;
     slot.number = static_cast<std::uint32_t>(records) + 1;
     slot.position = records * static_cast<std::int32_t>(layout_.record_size);
     slot.full = slot.number > layout_.max_number;
     return slot;
 }
 
-Failure PositionalStore::append(ConstRecordBytes record) {
+Result PositionalStore::append(ConstRecordBytes record) {
     const AppendSlot slot = next_slot();
-    if (slot.failure) return slot.failure;
+    if (slot.outcome.failed()) return slot.outcome;
     if (slot.full) return msg_write;
     std::vector<std::uint8_t> copy(record.begin(), record.end());
     copy.resize(layout_.record_size, ' ');
@@ -165,12 +165,12 @@ std::unique_ptr<Cursor> PositionalStore::find(const Query& query) {
     }
 }
 
-Failure PositionalStore::rewrite(const Match& match, ConstRecordBytes record) {
+Result PositionalStore::rewrite(const Match& match, ConstRecordBytes record) {
     if (!write_at(handle_, match.position, record.first(layout_.record_size))) return msg_write;
     return {};
 }
 
-Failure PositionalStore::mark_deleted(const Match& match, RecordBytes record) {
+Result PositionalStore::mark_deleted(const Match& match, RecordBytes record) {
     layout_.mark_deleted(record);
     if (file_seek(handle_, match.position, 0) != match.position) return layout_.delete_seek_failure;
     if (file_write(record.data(), layout_.record_size, 1, handle_) != 1) return msg_write;
@@ -182,15 +182,16 @@ CopyResult PositionalStore::copy_live(const CopyTarget& target) {
     const std::size_t rs = layout_.record_size;
     // Measure the source before anything is created: a source that cannot be positioned
     // leaves the target drive untouched.
-    if (whole_records() < 0 || file_seek(handle_, 0, 0) != 0) {
-        result.failure = msg_access;
+    std::int32_t records = 0;
+    if (whole_records(records).failed() || file_seek(handle_, 0, 0) != 0) {
+        result.outcome = msg_access;
         result.source_positioned = false;
         return result;
     }
     const std::string partial = partial_name(target.record_file);
     const Handle out = file_open(partial, "w");
     if (out == 0) {
-        result.failure = msg_open;
+        result.outcome = msg_open;
         return result;
     }
     result.created = true;
@@ -207,29 +208,29 @@ CopyResult PositionalStore::copy_live(const CopyTarget& target) {
     ScanCursor scan(layout_, handle_, nullptr);
     std::vector<std::uint8_t> record(rs);
     Match match;
-    Failure failure;
+    Result outcome;
     for (;;) {
-        const Cursor::Step step = scan.next(match, record);
-        if (step == Cursor::Step::end) break;
-        if (step == Cursor::Step::failed) {
-            failure = msg_access;
+        const Result step = scan.next(match, record);
+        if (step.not_found()) break;
+        if (step.failed()) {
+            outcome = step;
             break;
         }
         ++result.copied;
         if (target.renumber) layout_.set_number(record, result.copied);
         pending.insert(pending.end(), record.begin(), record.end());
         if (pending.size() + rs > positional_chunk_bytes && !send()) {
-            failure = msg_write;
+            outcome = msg_write;
             break;
         }
     }
-    if (!failure && !send()) failure = msg_write;
-    if (!failure && file_flush(out) != 0) failure = msg_write;
+    if (outcome.succeeded() && !send()) outcome = msg_write;
+    if (outcome.succeeded() && file_flush(out) != 0) outcome = msg_write;
     const bool closed = file_close(out) == 0;
-    if (!failure && !closed) failure = msg_close;
-    if (failure) {
+    if (outcome.succeeded() && !closed) outcome = msg_close;
+    if (outcome.failed()) {
         file_delete(partial);
-        result.failure = failure;
+        result.outcome = outcome;
         return result;
     }
     result.renames.push_back(PendingRename{partial, target.record_file});

@@ -42,18 +42,18 @@ class PositionalStore : public RecordStore {
     AppendSlot next_slot() override;
     // Writes the record, carrying the slot's number, at the slot's position. Refused (the
     // write message, nothing written) when the number would not fit.
-    Failure append(ConstRecordBytes record) override;
+    Result append(ConstRecordBytes record) override;
     // Kinds number, all and criteria; a number that names no live record finds nothing.
     std::unique_ptr<Cursor> find(const Query& query) override;
-    Failure rewrite(const Match& match, ConstRecordBytes record) override;
-    Failure mark_deleted(const Match& match, RecordBytes record) override;
+    Result rewrite(const Match& match, ConstRecordBytes record) override;
+    Result mark_deleted(const Match& match, RecordBytes record) override;
     // The live records in file order into target.record_file + ".part" (renumbered from 1
     // when the target asks for it), flushed and closed; the result names the rename that
     // gives the copy its real name.
     CopyResult copy_live(const CopyTarget& target) override;
 
-    // Whole records in the file, or -1 when it cannot be measured.
-    std::int32_t whole_records();
+    // Whole records in the file into count; msg_access when it cannot be measured.
+    Result whole_records(std::int32_t& count);
 
   private:
     const PositionalLayout& layout_;

@@ -91,14 +91,14 @@ void IndexEntry::set(const IndexLayout& l, const std::uint8_t* key, std::uint8_t
     put_int32(bytes.data() + l.position_offset, position);
 }
 
-bool RecordIndex::measure_index() {
+Result RecordIndex::measure_index() {
     state_.status = file_seek(state_.index_handle, 0, 2);
-    if (state_.status == -1) return false;
+    if (state_.status == -1) return msg_access;
     state_.index_size = state_.status;
-    return true;
+    return {};
 }
 
-Lookup RecordIndex::search_index(const std::uint8_t* key, IndexEntry& entry) {
+Result RecordIndex::search_index(const std::uint8_t* key, IndexEntry& entry) {
     const auto e = static_cast<std::int32_t>(layout_.entry_size);
     std::int32_t hi = state_.index_size;
     std::int32_t lo = 0;
@@ -109,86 +109,92 @@ Lookup RecordIndex::search_index(const std::uint8_t* key, IndexEntry& entry) {
         entry.bytes.fill(0);
         state_.status = static_cast<std::int32_t>(file_read_at(
             state_.index_handle, probe, entry.bytes.data(), layout_.entry_size, 1, hint));
-        if (state_.status == -1) return Lookup::failed;
+        if (state_.status == -1) return msg_access;
         if (state_.status == 0) {
             // Nothing read: the end of the index, or a read that failed where the index holds
             // a whole entry. The latter must not pass for "not found".
             const bool inside = std::int64_t{probe} + e <= std::int64_t{state_.index_size};
-            return inside ? Lookup::failed : Lookup::not_found;
+            if (inside) return msg_access;
+            return Result::nothing_found();
         }
         state_.probe_position = probe;
         int order = layout_.compare(entry.key(), key);
-        if (order == 0 && entry.live(layout_)) return Lookup::found;
+        if (order == 0 && entry.live(layout_)) return {};
         if (order < 0) {
-            if (probe == lo) return Lookup::not_found;
+            if (probe == lo) return Result::nothing_found();
             lo = probe;
         } else {
             // A greater key, or a deleted entry: a live one can only lie before it.
-            if (probe == hi) return Lookup::not_found;
+            if (probe == hi) return Result::nothing_found();
             hi = probe;
         }
     }
 }
 
-int RecordIndex::find_in_buffer(const std::uint8_t* key) const {
-    if (!allocated_) return -1;
+std::optional<std::size_t> RecordIndex::find_in_buffer(const std::uint8_t* key) const {
+    if (!allocated_) return std::nullopt;
     for (std::size_t i = 0; i < state_.count && i < buffer_.size(); ++i) {
         const IndexEntry& b = buffer_[i];
-        if (b.live(layout_) && layout_.compare(b.key(), key) == 0) return static_cast<int>(i);
+        if (b.live(layout_) && layout_.compare(b.key(), key) == 0) return i;
     }
-    return -1;
+    return std::nullopt;
 }
 
-Lookup RecordIndex::find_key(const std::uint8_t* key, IndexEntry& entry, Found* where) {
-    if (int i = find_in_buffer(key); i >= 0) {
-        entry = buffer_[static_cast<std::size_t>(i)];
+Result RecordIndex::find_key(const std::uint8_t* key, IndexEntry& entry, Found* where) {
+    if (auto i = find_in_buffer(key)) {
+        entry = buffer_[*i];
         if (where != nullptr) *where = Found::buffer;
-        return Lookup::found;
+        return {};
     }
     if (where != nullptr) *where = Found::file;
     return search_index(key, entry);
 }
 
-Lookup RecordIndex::key_in_use(const std::uint8_t* key) {
+Result RecordIndex::key_in_use(const std::uint8_t* key) {
     IndexEntry entry;
-    Lookup result = search_index(key, entry);
-    if (result != Lookup::not_found) return result;
-    return find_in_buffer(key) >= 0 ? Lookup::found : Lookup::not_found;
+    const Result result = search_index(key, entry);
+    if (!result.not_found()) return result;
+    if (find_in_buffer(key)) return {};
+    return Result::nothing_found();
 }
 
-std::int32_t RecordIndex::append_position() {
+Result RecordIndex::append_position(std::int32_t& position) {
     state_.status = file_seek(state_.record_handle, 0, 2);
-    return state_.status;
+    if (state_.status == -1) return msg_access;
+    position = state_.status;
+    return {};
 }
 
-bool RecordIndex::write_record(const std::uint8_t* record) {
+Result RecordIndex::write_record(const std::uint8_t* record) {
     state_.status =
         static_cast<std::int32_t>(file_write(record, layout_.record_size, 1, state_.record_handle));
-    return state_.status == 1;
+    if (state_.status != 1) return msg_write;
+    return {};
 }
 
-std::optional<Message> RecordIndex::rewrite_record(const std::uint8_t* record,
-                                                   std::int32_t position) {
+Result RecordIndex::rewrite_record(const std::uint8_t* record, std::int32_t position) {
     state_.status = static_cast<std::int32_t>(
         file_write_at(state_.record_handle, position, record, layout_.record_size, 1));
     if (state_.status == -1) return msg_access;
     if (state_.status != 1) return msg_write;
-    return std::nullopt;
+    return {};
 }
 
-bool RecordIndex::fetch_record(const IndexEntry& entry, std::uint8_t* record) {
+Result RecordIndex::fetch_record(const IndexEntry& entry, std::uint8_t* record) {
     // Records fetched in file order (ALL over records stored in key order) are read ahead by
     // the file layer.
     state_.status = static_cast<std::int32_t>(file_read_at(
         state_.record_handle, entry.position(layout_), record, layout_.record_size, 1));
-    if (state_.status != 1) return false;
-    return std::memcmp(record + layout_.record_key_offset, entry.key(), layout_.key_size) == 0;
+    if (state_.status != 1) return msg_access;
+    if (std::memcmp(record + layout_.record_key_offset, entry.key(), layout_.key_size) != 0)
+        return msg_access;
+    return {};
 }
 
-std::optional<Message> RecordIndex::mark_deleted(const IndexEntry& entry) {
-    if (int i = find_in_buffer(entry.key()); i >= 0) {
-        buffer_[static_cast<std::size_t>(i)].set_flag(layout_, flag_deleted);
-        return std::nullopt;
+Result RecordIndex::mark_deleted(const IndexEntry& entry) {
+    if (auto i = find_in_buffer(entry.key())) {
+        buffer_[*i].set_flag(layout_, flag_deleted);
+        return {};
     }
     IndexEntry deleted = entry;
     deleted.set_flag(layout_, flag_deleted);
@@ -196,30 +202,30 @@ std::optional<Message> RecordIndex::mark_deleted(const IndexEntry& entry) {
         state_.index_handle, state_.probe_position, deleted.bytes.data(), layout_.entry_size, 1));
     if (state_.status == -1) return msg_access;
     if (state_.status != 1) return msg_write;
-    return std::nullopt;
+    return {};
 }
 
-bool RecordIndex::allocate_buffer(std::size_t capacity) {
-    if (!memory_available(capacity * layout_.entry_size)) return false;
+Result RecordIndex::allocate_buffer(std::size_t capacity) {
+    if (!memory_available(capacity * layout_.entry_size)) return msg_allocate;
     try {
         buffer_.assign(capacity, IndexEntry{});
     } catch (const std::bad_alloc&) {
-        return false;
+        return msg_allocate;
     }
     capacity_ = capacity;
     allocated_ = true;
     state_.count = 0;
-    return true;
+    return {};
 }
 
-bool RecordIndex::release_buffer() {
-    if (!allocated_) return false;
+Result RecordIndex::release_buffer() {
+    if (!allocated_) return msg_deallocate;
     buffer_.clear();
     buffer_.shrink_to_fit();
     allocated_ = false;
     capacity_ = 0;
     state_.count = 0;
-    return true;
+    return {};
 }
 
 void RecordIndex::add_entry(const std::uint8_t* key, std::int32_t position) {
@@ -228,13 +234,13 @@ void RecordIndex::add_entry(const std::uint8_t* key, std::int32_t position) {
     ++state_.count;
 }
 
-std::optional<Message> RecordIndex::merge_index(const IndexFileNames& names) {
-    if (state_.count == 0 || !allocated_) return std::nullopt;
+Result RecordIndex::merge_index(const IndexFileNames& names) {
+    if (state_.count == 0 || !allocated_) return {};
 
     Handle temp = file_open(names.temp_index, "w");
     if (temp == 0) return msg_open;
     // Every failure from here leaves the old index as it was and removes the temp index.
-    auto fail = [&](Message message) {
+    auto fail = [&](Message message) -> Result {
         file_close(temp);
         file_delete(names.temp_index);
         return message;
@@ -321,10 +327,10 @@ std::optional<Message> RecordIndex::merge_index(const IndexFileNames& names) {
         file_delete(names.temp_index);
         return msg_access;
     }
-    return std::nullopt;
+    return {};
 }
 
-bool RecordIndex::start_scan() {
+Result RecordIndex::start_scan() {
     // The index's length tells a failed read from its end.
     const std::int32_t size = file_seek(state_.index_handle, 0, 2);
     state_.status = size == -1 ? -1 : file_seek(state_.index_handle, 0, 0);
@@ -333,23 +339,28 @@ bool RecordIndex::start_scan() {
     scan_next_ = 0;
     scan_entries_ = size == -1 ? 0 : static_cast<std::size_t>(size) / layout_.entry_size;
     scan_taken_ = 0;
-    return state_.status != -1;
+    if (state_.status == -1) return msg_access;
+    return {};
 }
 
-bool RecordIndex::next_live(IndexEntry& entry) {
+Result RecordIndex::next_live(IndexEntry& entry) {
     const std::size_t e = layout_.entry_size;
     for (;;) {
         if (scan_next_ == scan_items_) {
             scan_items_ =
                 file_read(scan_chunk_.data(), e, scan_chunk_.size() / e, state_.index_handle);
             scan_next_ = 0;
-            if (scan_items_ == 0) return false;
+            // A read that failed before the end must not pass for the last entry.
+            if (scan_items_ == 0) {
+                if (scan_taken_ < scan_entries_) return msg_access;
+                return Result::nothing_found();
+            }
         }
         entry.bytes.fill(0);
         std::memcpy(entry.bytes.data(), scan_chunk_.data() + scan_next_ * e, e);
         ++scan_next_;
         ++scan_taken_;
-        if (entry.live(layout_)) return true;
+        if (entry.live(layout_)) return {};
     }
 }
 

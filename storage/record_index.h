@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "storage/message.h"
+#include "storage/result.h"
 #include "storage/state.h"
 
 namespace md {
@@ -58,8 +58,6 @@ struct IndexEntry {
     void set_flag(const IndexLayout& l, std::uint8_t flag) { bytes[l.flag_offset] = flag; }
 };
 
-enum class Lookup { found, not_found, failed };
-
 // Where find_key found its entry.
 enum class Found { buffer, file };
 
@@ -79,59 +77,62 @@ class RecordIndex {
 
     const IndexLayout& layout() const { return layout_; }
 
-    // Seeks to the end of the index file; the position becomes the index size. False on failure.
-    bool measure_index();
+    // Seeks to the end of the index file; the position becomes the index size. msg_access on
+    // failure.
+    Result measure_index();
 
-    // Binary search of the index file for a live entry with the key; the entry read last is
-    // left in entry and its offset in the state's probe position. Nothing read within the
-    // measured index size is a failed read, not "not found".
-    Lookup search_index(const std::uint8_t* key, IndexEntry& entry);
+    // Binary search of the index file for a live entry with the key: found, not found, or
+    // msg_access. The entry read last is left in entry and its offset in the state's probe
+    // position. Nothing read within the measured index size is a failed read, not "not found".
+    Result search_index(const std::uint8_t* key, IndexEntry& entry);
 
     // Buffer first (while an update flow runs), then the index file.
-    Lookup find_key(const std::uint8_t* key, IndexEntry& entry, Found* where = nullptr);
+    Result find_key(const std::uint8_t* key, IndexEntry& entry, Found* where = nullptr);
     // The index file first, then the buffer: is the key taken by a live entry?
-    Lookup key_in_use(const std::uint8_t* key);
+    Result key_in_use(const std::uint8_t* key);
 
-    // Seeks the record file to its end; the new record's position, or -1.
-    std::int32_t append_position();
-    // Writes one record at the record file's current position. False on failure.
-    bool write_record(const std::uint8_t* record);
-    // Seeks to the position and writes the record over the old one; message on failure.
-    std::optional<Message> rewrite_record(const std::uint8_t* record, std::int32_t position);
+    // Seeks the record file to its end, which is the new record's position; msg_access on
+    // failure.
+    Result append_position(std::int32_t& position);
+    // Writes one record at the record file's current position; msg_write on failure.
+    Result write_record(const std::uint8_t* record);
+    // Seeks to the position and writes the record over the old one; msg_access or msg_write.
+    Result rewrite_record(const std::uint8_t* record, std::int32_t position);
     // Reads the entry's record; accepted only when one whole record was read and its key
-    // equals the entry's key.
-    bool fetch_record(const IndexEntry& entry, std::uint8_t* record);
+    // equals the entry's key, otherwise msg_access.
+    Result fetch_record(const IndexEntry& entry, std::uint8_t* record);
 
     // Flags the key's entry deleted: the live buffer entry if there is one, else the entry
-    // last found in the file, written back at the probe position. Message on failure.
-    std::optional<Message> mark_deleted(const IndexEntry& entry);
+    // last found in the file, written back at the probe position. msg_access or msg_write.
+    Result mark_deleted(const IndexEntry& entry);
 
-    // The new-entry buffer, zero-filled, for capacity entries. False when it cannot be had.
-    bool allocate_buffer(std::size_t capacity);
+    // The new-entry buffer, zero-filled, for capacity entries; msg_allocate when it cannot be
+    // had.
+    Result allocate_buffer(std::size_t capacity);
     bool buffer_allocated() const { return allocated_; }
     std::size_t buffer_capacity() const { return capacity_; }
     // Entries collected in the buffer so far (the state record's count).
     std::size_t buffer_count() const { return state_.count; }
     StateRecord& state() { return state_; }
-    // Releases the buffer; false when there was none.
-    bool release_buffer();
+    // Releases the buffer; msg_deallocate when there was none.
+    Result release_buffer();
     // Adds key, flag 32 and position as the next buffer entry; the state's count grows.
     void add_entry(const std::uint8_t* key, std::int32_t position);
-    // Index of the live buffer entry with the key, or -1.
-    int find_in_buffer(const std::uint8_t* key) const;
+    // Index of the live buffer entry with the key; nothing when no live entry has it.
+    std::optional<std::size_t> find_in_buffer(const std::uint8_t* key) const;
 
     // Sorts the buffer's entries and merges them with the old index into the temp index,
     // which then replaces the index file in one rename. The index file is closed (its handle
-    // becomes 0) whenever the merge got that far. The message of the first failure, if any
-    // (an old index that cannot be read to its end is one); on a failure the old index file
-    // is left as it was and the temp index is removed.
-    std::optional<Message> merge_index(const IndexFileNames& names);
+    // becomes 0) whenever the merge got that far. The message of the first failure (an old
+    // index that cannot be read to its end is one); on a failure the old index file is left
+    // as it was and the temp index is removed.
+    Result merge_index(const IndexFileNames& names);
 
-    // Reads the index file from its start: each call gives the next live entry, until the
-    // end or a failed read. scan_cut_short then tells a failed read from the end.
-    bool start_scan();
-    bool next_live(IndexEntry& entry);
-    bool scan_cut_short() const { return scan_taken_ < scan_entries_; }
+    // Reads the index file from its start (msg_access when it cannot be positioned there):
+    // each next_live gives the next live entry (found), until the end (not found) or a read
+    // that failed before the end (msg_access).
+    Result start_scan();
+    Result next_live(IndexEntry& entry);
 
   private:
     const IndexLayout& layout_;

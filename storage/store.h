@@ -5,8 +5,9 @@
 //   plain file numbered by position (vehicles, transactions, hobbies)   PositionalStore
 //   B-tree name index (the address book)                                BtreeNameStore
 //
-// Every operation that can fail returns a Failure: empty on success, otherwise the entry of
-// the program's message table to show. No caller guesses which message a failure meant.
+// Every operation that can fail returns a Result (storage/result.h): a success, or a failure
+// with the entry of the program's message table to show. No caller guesses which message a
+// failure meant.
 #pragma once
 
 #include <cstddef>
@@ -21,10 +22,9 @@
 
 #include "storage/message.h"
 #include "storage/record_index.h"
+#include "storage/result.h"
 
 namespace md {
-
-using Failure = std::optional<Message>;
 
 using RecordBytes = std::span<std::uint8_t>;
 using ConstRecordBytes = std::span<const std::uint8_t>;
@@ -52,17 +52,15 @@ struct Match {
     bool in_buffer = false;      // the entry is in the new-entry buffer
 };
 
-// A search in progress. next() fetches the next matching live record into the record buffer.
-// Records that are deleted, or whose key is not the key their index entry was found by, are
-// passed over where the store's rules say so (the B-tree store), or are a failure (the
-// sorted index store's fetch rule).
+// A search in progress. next() fetches the next matching live record into the record buffer
+// (found), or finds no more (not found), or fails with its message. Records that are
+// deleted, or whose key is not the key their index entry was found by, are passed over where
+// the store's rules say so (the B-tree store), or are a failure (the sorted index store's
+// fetch rule).
 class Cursor {
   public:
-    enum class Step { match, end, failed };
     virtual ~Cursor() = default;
-    virtual Step next(Match& match, RecordBytes record) = 0;
-    // The message of the failure that made next() return failed.
-    virtual Message failure() const { return msg_access; }
+    virtual Result next(Match& match, RecordBytes record) = 0;
     // True when the search met entries that it passed over (deleted records): the search
     // then found something, though it offered nothing, and no not-found prompt is due.
     virtual bool passed_over_any() const { return false; }
@@ -70,7 +68,7 @@ class Cursor {
 
 // Where the next record would go.
 struct AppendSlot {
-    Failure failure;    // the file cannot be measured
+    Result outcome;     // failed when the file cannot be measured
     bool full = false;  // the next number would no longer fit its digits or format
     std::int32_t position = 0;
     std::uint32_t number = 0;  // 1-based; what ADD shows in the form before editing
@@ -95,7 +93,7 @@ struct PendingRename {
 // place (commit_copy, in the order of renames) once the program's own files are closed, or
 // removes it (discard_copy).
 struct CopyResult {
-    Failure failure;
+    Result outcome;
     // False when the source could not even be positioned at its start: nothing was read or
     // written, and the program's files stay open.
     bool source_positioned = true;
@@ -113,18 +111,18 @@ class RecordStore {
 
     // The update flow's start and end. The sorted index measures its index and allocates
     // the new-entry buffer at the start (each time the bar is shown) and merges at the end.
-    virtual Failure begin_flow() { return {}; }
-    virtual Failure end_flow() { return {}; }
-    // After an append: the flow must end now (the new-entry buffer is full); the flow shows
-    // the message returned and ends, and UPDATE again goes on.
-    virtual Failure flow_must_end() const { return {}; }
+    virtual Result begin_flow() { return {}; }
+    virtual Result end_flow() { return {}; }
+    // After an append: failed when the flow must end now (the new-entry buffer is full); the
+    // flow shows the message and ends, and UPDATE again goes on.
+    virtual Result room_left() const { return {}; }
 
     // The position and number of the record that the next append will write.
     virtual AppendSlot next_slot() = 0;
-    // Is the key taken by a live record? not_found for stores without keys.
-    virtual Lookup key_in_use(ConstRecordBytes key) {
+    // Is the key taken by a live record (found)? Not found for stores without keys.
+    virtual Result key_in_use(ConstRecordBytes key) {
         (void)key;
-        return Lookup::not_found;
+        return Result::nothing_found();
     }
     // After key_in_use failed: true when the index itself reported damage, false when only a
     // record could not be read. A flow that lets the user retype the key after an unreadable
@@ -132,15 +130,15 @@ class RecordStore {
     virtual bool index_damaged() const { return false; }
     // Writes the record at the slot's position (the number of whole records, so a failed write
     // never shifts the records after it) and indexes it where the store keeps an index.
-    virtual Failure append(ConstRecordBytes record) = 0;
+    virtual Result append(ConstRecordBytes record) = 0;
 
     virtual std::unique_ptr<Cursor> find(const Query& query) = 0;
 
     // Writes the record back over the match.
-    virtual Failure rewrite(const Match& match, ConstRecordBytes record) = 0;
+    virtual Result rewrite(const Match& match, ConstRecordBytes record) = 0;
     // Marks the match deleted: the index entry's flag, or the mark inside the record (record
     // holds the match's bytes and gets the mark, so the caller sees what was written).
-    virtual Failure mark_deleted(const Match& match, RecordBytes record) = 0;
+    virtual Result mark_deleted(const Match& match, RecordBytes record) = 0;
 
     // Before the target is looked at: a copy that was stopped between its renames on the
     // target is finished, so that a retry meets a whole pair (stores with an index).

@@ -90,7 +90,7 @@ struct Book {
     md::BtreeNameStore store{package, state, files(), record_size, key_length};
     Book() {
         if (!std::filesystem::exists(drives().file("adr00.dat"))) write_records("adr00.dat");
-        if (store.open()) throw std::runtime_error("cannot open the address files");
+        if (store.open().failed()) throw std::runtime_error("cannot open the address files");
     }
 };
 
@@ -164,7 +164,7 @@ void BM_PartialNameSearch(benchmark::State& state) {
     for (auto _ : state) {
         auto cursor = b.store.find(md::Query{.kind = md::Query::Kind::substring, .key = "QXZ"});
         md::Match m;
-        while (cursor->next(m, record) == md::Cursor::Step::match)
+        while (cursor->next(m, record).found())
             ++matches;
         ++searches;
     }
@@ -208,12 +208,12 @@ void BM_CompressInPlace(benchmark::State& state) {
         md::BtreeNameStore store(package, s,
                                  {"b:work.dat", "b:work.idx", "b:worktemp.dat", "b:worktemp.idx"},
                                  record_size, key_length);
-        if (store.open()) state.SkipWithError("cannot open");
+        if (store.open().failed()) state.SkipWithError("cannot open");
         state.ResumeTiming();
         auto result = store.compress_in_place();
-        if (result.failure) state.SkipWithError("compress failed");
+        if (result.outcome.failed()) state.SkipWithError("compress failed");
         state.PauseTiming();
-        store.close();
+        static_cast<void>(store.close());
         state.ResumeTiming();
     }
 }
@@ -243,9 +243,9 @@ void BM_BuildIndex(benchmark::State& state) {
                                  record_size, key_length);
         std::filesystem::remove(drives().file("build.idx"));
         state.ResumeTiming();
-        if (store.open()) state.SkipWithError("cannot build");
+        if (store.open().failed()) state.SkipWithError("cannot build");
         state.PauseTiming();
-        store.close();
+        static_cast<void>(store.close());
         state.ResumeTiming();
     }
 }
@@ -259,9 +259,9 @@ void BM_OpenWithCheck(benchmark::State& state) {
         md::BtreePackage package;
         md::StateRecord s;
         md::BtreeNameStore store(package, s, files(), record_size, key_length);
-        if (store.open()) state.SkipWithError("cannot open");
+        if (store.open().failed()) state.SkipWithError("cannot open");
         state.PauseTiming();
-        store.close();
+        static_cast<void>(store.close());
         state.ResumeTiming();
     }
 }

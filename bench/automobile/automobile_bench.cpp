@@ -158,9 +158,9 @@ struct PrinterRun : LineSink {
     PrinterSink printer;
     PrinterRun() {
         std::filesystem::remove(fixture().printer);
-        printer.open();
+        static_cast<void>(printer.open());
     }
-    ~PrinterRun() override { printer.close(); }
+    ~PrinterRun() override { static_cast<void>(printer.close()); }
     void line(std::string_view b) override { printer.line(b); }
     void heading_gap() override { printer.heading_gap(); }
     void fill_page(int n) override { printer.fill_page(n); }

@@ -98,7 +98,9 @@ struct Fixture {
         std::error_code ec;
         std::filesystem::remove_all(root, ec);
     }
-    std::uintmax_t file_bytes() const { return std::filesystem::file_size(root / "b" / "ent01.dat"); }
+    std::uintmax_t file_bytes() const {
+        return std::filesystem::file_size(root / "b" / "ent01.dat");
+    }
 };
 
 void CriteriaScan(benchmark::State& state) {
@@ -109,13 +111,14 @@ void CriteriaScan(benchmark::State& state) {
         peak = live.load();
         const std::size_t before = live.load();
         PositionalStore store(entry_layout, h);
-        auto cursor = store.find(Query{.kind = Query::Kind::criteria, .accept = [](ConstRecordBytes e) {
-                                           return classification_matches(e, "coin");
-                                       }});
+        auto cursor =
+            store.find(Query{.kind = Query::Kind::criteria, .accept = [](ConstRecordBytes e) {
+                                 return classification_matches(e, "coin");
+                             }});
         EntryRecord entry{};
         Match match;
         int found = 0;
-        while (cursor->next(match, entry) == Cursor::Step::match)
+        while (cursor->next(match, entry).found())
             ++found;
         benchmark::DoNotOptimize(found);
         held = peak - before;
@@ -151,11 +154,11 @@ void PrintReport(benchmark::State& state) {
     if (built.result.failed()) state.SkipWithError("the index could not be built");
     for (auto _ : state) {
         PrinterSink printer;
-        printer.open();
+        if (printer.open().failed()) state.SkipWithError("no printer file");
         const ReportTotals totals = print_from_index(printer, package, built.index_number, h,
                                                      Date{}, location_report, f.hobby, period);
         benchmark::DoNotOptimize(totals.entries);
-        printer.close();
+        if (printer.close().failed()) state.SkipWithError("the printer file was not written");
         state.PauseTiming();
         std::filesystem::remove(f.root / "printer.txt");
         state.ResumeTiming();

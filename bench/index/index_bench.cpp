@@ -102,7 +102,7 @@ void lookup(benchmark::State& st, bool present) {
     StateRecord state;
     state.index_handle = file_open("b:inv00.idx", "r");
     RecordIndex index(layout, state);
-    index.measure_index();
+    static_cast<void>(index.measure_index());
     int reads = 0;
     set_file_fault_hook([&](FileOp op, std::string_view) {
         if (op == FileOp::read) ++reads;
@@ -116,8 +116,8 @@ void lookup(benchmark::State& st, bool present) {
         std::int32_t k = 2 * pick(rng) + (present ? 0 : 1);
         IndexEntry e;
         reads = 0;
-        Lookup r = index.search_index(key_of(k).data(), e);
-        if ((r == Lookup::found) != present) st.SkipWithError("wrong lookup result");
+        Result r = index.search_index(key_of(k).data(), e);
+        if (r.found() != present) st.SkipWithError("wrong lookup result");
         most = std::max(most, reads);
         ++lookups;
     }
@@ -150,7 +150,7 @@ void merge(benchmark::State& st, Fixture& f) {
         StateRecord state;
         state.index_handle = file_open("b:inv00.idx", "a");
         RecordIndex index(layout, state);
-        index.allocate_buffer(100);
+        static_cast<void>(index.allocate_buffer(100));
         for (int i = 0; i < 100; ++i)
             index.add_entry(key_of(static_cast<std::int32_t>(20'000 * i + 1)).data(), 300 * i);
         st.ResumeTiming();
@@ -162,7 +162,7 @@ void merge(benchmark::State& st, Fixture& f) {
         auto t1 = std::chrono::steady_clock::now();
         merge_seconds += std::chrono::duration<double>(t1 - t0).count();
         peak_during_merge = std::max(peak_during_merge, heap_peak - before);
-        if (failure) st.SkipWithError("merge failed");
+        if (failure.failed()) st.SkipWithError("merge failed");
 
         st.PauseTiming();
         // The merge syncs its new index before it takes the old one's name: the copy is synced
@@ -173,7 +173,7 @@ void merge(benchmark::State& st, Fixture& f) {
         if (std::system(cp.c_str()) != 0) st.SkipWithError("cp failed");
         auto c1 = std::chrono::steady_clock::now();
         cp_seconds += std::chrono::duration<double>(c1 - c0).count();
-        index.release_buffer();
+        static_cast<void>(index.release_buffer());
         st.ResumeTiming();
     }
     st.counters["entries"] = static_cast<double>(f.entries);

@@ -291,13 +291,13 @@ int run_lookup(const fs::path& dir, std::uint64_t n) {
     StateRecord state;
     state.index_handle = file_open("b:inv00.idx", "r");
     RecordIndex index(inventory::index_layout, state);
-    if (state.index_handle == 0 || !index.measure_index()) return 1;
+    if (state.index_handle == 0 || index.measure_index().failed()) return 1;
     IndexEntry e;
     double seconds = 0;
     for (int pass = 0; pass < 2; ++pass) {  // the first pass warms up
         auto start = Clock::now();
         for (std::int32_t k : keys)
-            if (index.search_index(key_bytes(k).data(), e) != Lookup::found) return 1;
+            if (!index.search_index(key_bytes(k).data(), e).found()) return 1;
         seconds = seconds_since(start);
     }
     std::printf("%.9f\n", seconds / static_cast<double>(keys.size()));
@@ -456,12 +456,12 @@ int run_merge(const fs::path& dir, std::uint64_t n) {
     StateRecord state;
     state.index_handle = file_open("m:inv00.idx", "a");
     RecordIndex index(inventory::index_layout, state);
-    if (!index.allocate_buffer(100)) return 1;
+    if (index.allocate_buffer(100).failed()) return 1;
     std::int32_t position = 0;
     for (std::int32_t k : new_keys(n))
         index.add_entry(key_bytes(k).data(), position += 300);
     auto start = Clock::now();
-    if (index.merge_index({"m:inv00.dat", "m:inv00.idx", "m:inv00.tmp"})) return 1;
+    if (index.merge_index({"m:inv00.dat", "m:inv00.idx", "m:inv00.tmp"}).failed()) return 1;
     std::printf("%.9f\n", seconds_since(start));
     return 0;
 }

@@ -121,7 +121,7 @@ void BM_CheckAtOpenNothingMissing1M(benchmark::State& st) {
     });
     for (auto _ : st) {
         const Recovery r = index_unreached_records(index, names);
-        if (r.failure || r.recovered != 0) st.SkipWithError("the check changed something");
+        if (r.outcome.failed() || r.recovered != 0) st.SkipWithError("the check changed something");
     }
     set_file_fault_hook(nullptr);
     st.counters["file_ops_per_check"] =
@@ -147,7 +147,7 @@ void BM_Recover100Of1M(benchmark::State& st) {
         const auto t0 = std::chrono::steady_clock::now();
         const Recovery r = index_unreached_records(index, names);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (r.failure || r.recovered != unreached) {
+        if (r.outcome.failed() || r.recovered != unreached) {
             st.SkipWithError("recovery failed");
             break;
         }
@@ -166,7 +166,7 @@ void BM_Merge100Into1M(benchmark::State& st) {
         inv.fresh_index();
         OpenFiles files;
         RecordIndex index(layout, files.state);
-        index.allocate_buffer(unreached);
+        static_cast<void>(index.allocate_buffer(unreached));
         for (std::size_t i = 0; i < unreached; ++i)
             index.add_entry(key_of(static_cast<std::int32_t>(20'000 * i + 1)).data(),
                             static_cast<std::int32_t>((items + i) * layout.record_size));
@@ -174,12 +174,12 @@ void BM_Merge100Into1M(benchmark::State& st) {
         const auto t0 = std::chrono::steady_clock::now();
         const auto failure = index.merge_index(names);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (failure) {
+        if (failure.failed()) {
             st.SkipWithError("merge failed");
             break;
         }
         st.PauseTiming();
-        index.release_buffer();
+        static_cast<void>(index.release_buffer());
         st.ResumeTiming();
     }
     merge_seconds = seconds / static_cast<double>(st.iterations());

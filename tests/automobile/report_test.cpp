@@ -221,7 +221,7 @@ TEST_F(ExpenseReportRun, PagesOfTheWorkedExample) {
                              transaction({5, "01/03/86", "2", "600", "5", "6.00"});
     ReportRun r = run(file, all_86);
     EXPECT_TRUE(r.selected_any);
-    EXPECT_FALSE(r.failure);
+    EXPECT_TRUE(r.outcome.succeeded());
     const auto& e = sink.events;
     ASSERT_EQ(e.size(), 8u + 3 + 3 + 1 + 6 + 7 + 1 + 1);
     EXPECT_EQ(e[0], test::fit("DATE:  7-03-86" + std::string(15, ' ') + "M E R I D A L E" +
@@ -277,7 +277,7 @@ TEST_F(ExpenseReportRun, AFileCutShortIsReadOverItsWholeRecords) {
     const std::string file = transaction({1, "01/01/86", "1", "100", "10", "12.00"}) + "\x02\0\0\0";
     ReportRun r = run(file, all_86);
     EXPECT_TRUE(r.selected_any);
-    EXPECT_FALSE(r.failure);
+    EXPECT_TRUE(r.outcome.succeeded());
     EXPECT_EQ(count("<fill 12>"), 1u);  // the heading, one detail line and the totals
 }
 
@@ -290,7 +290,7 @@ TEST_F(ExpenseReportRun, AReadFailureIsReportedNotPassedForTheEnd) {
         [&](FileOp op, std::string_view) { return op == FileOp::read && ++reads == 2; });
     ReportRun r = run(file, all_86);
     set_file_fault_hook(nullptr);
-    EXPECT_EQ(r.failure, Failure{msg_access});
+    EXPECT_EQ(r.outcome, Result{msg_access});
     EXPECT_EQ(count("<fill 13>"), 0u) << "no summary over a part of the file";
 }
 

@@ -84,9 +84,7 @@ struct Pair {
         IndexedStore store(index_file, {"b:tst00.dat", "b:tst00.idx", "b:tst00.tmp"}, 10);
         CompressHooks hooks;
         hooks.close_files = [this] {
-            const bool closed =
-                close_after_compress(sc.console, tables, state, state.record_handle);
-            return close_after_compress(sc.console, tables, state, state.index_handle) && closed;
+            return close_data_files_after_compress(sc.console, tables, state);
         };
         run_compress(sc.console, state, store, tables, hooks);
     }
@@ -196,12 +194,13 @@ TEST(CompressSafety, AStopBetweenTheRenamesIsFinishedWhenTheFilesAreNextMet) {
     EXPECT_FALSE(fs::exists(pair.target("tst00.idx")));
     EXPECT_EQ(TempDrives::read(pair.target("tst00.idx.part")), copied_index);
 
-    EXPECT_EQ(finish_stopped_copy("a:\\tst00.dat", "a:\\tst00.idx", 16, 9), StoppedCopy::finished);
+    EXPECT_EQ(finish_stopped_copy("a:\\tst00.dat", "a:\\tst00.idx", 16, 9), Result{});
     EXPECT_EQ(TempDrives::read(pair.target("tst00.dat")), copied_records);
     EXPECT_EQ(TempDrives::read(pair.target("tst00.idx")), copied_index);
     EXPECT_FALSE(fs::exists(pair.target("tst00.idx.part")));
     // Met again, there is nothing left to finish.
-    EXPECT_EQ(finish_stopped_copy("a:\\tst00.dat", "a:\\tst00.idx", 16, 9), StoppedCopy::none);
+    EXPECT_EQ(finish_stopped_copy("a:\\tst00.dat", "a:\\tst00.idx", 16, 9),
+              Result::nothing_found());
     EXPECT_TRUE(pair.old_files_intact());
 }
 
@@ -212,46 +211,43 @@ TEST(CompressSafety, OnlyAPartialIndexThatFitsItsRecordFileIsGivenItsName) {
         const char* name;
         std::vector<std::pair<std::string, std::string>> files;  // on drive a
         bool rename_fails;
-        StoppedCopy result;
+        Result result;
     } cases[] = {
         {"stopped between the renames",
          {{"tst00.dat", records}, {"tst00.idx.part", index}},
          false,
-         StoppedCopy::finished},
-        {"an empty copy",
-         {{"tst00.dat", ""}, {"tst00.idx.part", ""}},
-         false,
-         StoppedCopy::finished},
+         Result{}},
+        {"an empty copy", {{"tst00.dat", ""}, {"tst00.idx.part", ""}}, false, Result{}},
         {"the rename fails",
          {{"tst00.dat", records}, {"tst00.idx.part", index}},
          true,
-         StoppedCopy::failed},
+         Result{msg_access}},
         {"an index is there",
          {{"tst00.dat", records}, {"tst00.idx", index}, {"tst00.idx.part", index}},
          false,
-         StoppedCopy::none},
+         Result::nothing_found()},
         {"stopped before the renames",
          {{"tst00.dat.part", records}, {"tst00.idx.part", index}},
          false,
-         StoppedCopy::none},
+         Result::nothing_found()},
         {"a record file of another run beside it",
          {{"tst00.dat", records}, {"tst00.dat.part", records}, {"tst00.idx.part", index}},
          false,
-         StoppedCopy::none},
+         Result::nothing_found()},
         {"fewer entries than records",
          {{"tst00.dat", records + small_record(30)}, {"tst00.idx.part", index}},
          false,
-         StoppedCopy::none},
+         Result::nothing_found()},
         {"a piece of a record",
          {{"tst00.dat", records + "xyz"}, {"tst00.idx.part", index}},
          false,
-         StoppedCopy::none},
+         Result::nothing_found()},
         {"a piece of an entry",
          {{"tst00.dat", records}, {"tst00.idx.part", index + "x"}},
          false,
-         StoppedCopy::none},
-        {"no record file", {{"tst00.idx.part", index}}, false, StoppedCopy::none},
-        {"nothing", {}, false, StoppedCopy::none},
+         Result::nothing_found()},
+        {"no record file", {{"tst00.idx.part", index}}, false, Result::nothing_found()},
+        {"nothing", {}, false, Result::nothing_found()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -264,13 +260,13 @@ TEST(CompressSafety, OnlyAPartialIndexThatFitsItsRecordFileIsGivenItsName) {
         set_file_fault_hook(nullptr);
         // Renamed, or everything as it was.
         for (const auto& [name, bytes] : c.files) {
-            const bool moved = c.result == StoppedCopy::finished && name == "tst00.idx.part";
+            const bool moved = c.result == Result{} && name == "tst00.idx.part";
             EXPECT_EQ(fs::exists(drives.drive('a') / name), !moved) << name;
             if (!moved) {
                 EXPECT_EQ(TempDrives::read(drives.drive('a') / name), bytes) << name;
             }
         }
-        if (c.result == StoppedCopy::finished) {
+        if (c.result == Result{}) {
             EXPECT_EQ(TempDrives::read(drives.drive('a') / "tst00.idx"), c.files[1].second);
         }
     }

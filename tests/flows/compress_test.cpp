@@ -98,8 +98,7 @@ struct DataFiles {
         IndexedStore store(index_file, {"b:tst00.dat", "b:tst00.idx", "b:tst00.tmp"}, 10);
         CompressHooks hooks;
         hooks.close_files = [this] {
-            bool closed = close_after_compress(sc.console, tables, state, state.record_handle);
-            return close_after_compress(sc.console, tables, state, state.index_handle) && closed;
+            return close_data_files_after_compress(sc.console, tables, state);
         };
         run_compress(sc.console, state, store, tables, hooks);
     }

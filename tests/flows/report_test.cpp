@@ -109,9 +109,9 @@ TEST(ReportFrame, PageNumbersAreRightJustifiedInThreePositions) {
 TEST(ReportFrame, OneRecordFillsOnePage) {
     Printer printer;
     ReportFrame frame(format);
-    ASSERT_TRUE(frame.open_printer());
+    ASSERT_TRUE(frame.open_printer().succeeded());
     print_run(frame, 1);
-    EXPECT_EQ(frame.close_printer(), 0);
+    EXPECT_TRUE(frame.close_printer().succeeded());
     auto lines = printer.lines();
     ASSERT_EQ(lines.size(), 66u);
     expect_page(lines, 0, "  1", {1});
@@ -120,9 +120,9 @@ TEST(ReportFrame, OneRecordFillsOnePage) {
 TEST(ReportFrame, FiveRecordsMakeTwoNumberedPages) {
     Printer printer;
     ReportFrame frame(format);
-    ASSERT_TRUE(frame.open_printer());
+    ASSERT_TRUE(frame.open_printer().succeeded());
     print_run(frame, 5);
-    EXPECT_EQ(frame.close_printer(), 0);
+    EXPECT_TRUE(frame.close_printer().succeeded());
     auto lines = printer.lines();
     ASSERT_EQ(lines.size(), 132u);
     expect_page(lines, 0, "  1", {1, 2, 3, 4});
@@ -138,9 +138,9 @@ TEST(ReportFrame, PageCountsForRunLengths) {
     for (const auto& c : cases) {
         Printer printer;
         ReportFrame frame(format);
-        ASSERT_TRUE(frame.open_printer());
+        ASSERT_TRUE(frame.open_printer().succeeded());
         print_run(frame, c.records);
-        EXPECT_EQ(frame.close_printer(), 0);
+        EXPECT_TRUE(frame.close_printer().succeeded());
         auto lines = printer.lines();
         EXPECT_EQ(lines.size(), c.lines) << c.records << " records";
         if (c.records == 28 && lines.size() == c.lines) {
@@ -152,7 +152,7 @@ TEST(ReportFrame, PageCountsForRunLengths) {
 TEST(ReportFrame, EveryPageCarriesTheDateTheRunStarted) {
     Printer printer;
     ReportFrame frame(format);
-    ASSERT_TRUE(frame.open_printer());
+    ASSERT_TRUE(frame.open_printer().succeeded());
     std::uint16_t mode = print_first;
     // Midnight passes during the run: the later records are handed the next day.
     for (int r = 1; r <= 9; ++r) {
@@ -162,7 +162,7 @@ TEST(ReportFrame, EveryPageCarriesTheDateTheRunStarted) {
     frame.finish(mode);
     // The next run takes its own date and starts again at page 1.
     print_run(frame, 1, Date{1986, 11, 12});
-    EXPECT_EQ(frame.close_printer(), 0);
+    EXPECT_TRUE(frame.close_printer().succeeded());
     auto lines = printer.lines();
     ASSERT_EQ(lines.size(), 4u * 66);
     for (int p = 0; p < 3; ++p)
@@ -174,7 +174,7 @@ TEST(ReportFrame, EveryPageCarriesTheDateTheRunStarted) {
 TEST(ReportFrame, FinishWithoutARecordPrintsNothing) {
     Printer printer;
     ReportFrame frame(format);
-    ASSERT_TRUE(frame.open_printer());
+    ASSERT_TRUE(frame.open_printer().succeeded());
     // An earlier run left its page state mid-page; a run that finds nothing to print
     // must not complete that page again.
     std::uint16_t mode = print_first;
@@ -183,7 +183,7 @@ TEST(ReportFrame, FinishWithoutARecordPrintsNothing) {
     mode = print_first;
     frame.finish(mode);
     EXPECT_EQ(mode, print_finish);
-    EXPECT_EQ(frame.close_printer(), 0);
+    EXPECT_TRUE(frame.close_printer().succeeded());
     EXPECT_EQ(printer.lines().size(), 66u);
 }
 
@@ -192,33 +192,33 @@ TEST(ReportFrame, PrinterFailures) {
         Printer printer;
         ::setenv("MERIDALE_PRINTER", (printer.drives.root() / "missing" / "p.txt").c_str(), 1);
         ReportFrame frame(format);
-        EXPECT_FALSE(frame.open_printer());
+        EXPECT_EQ(frame.open_printer(), Result{msg_open});
         EXPECT_FALSE(frame.printer_open());
-        EXPECT_EQ(frame.close_printer(), 0);
+        EXPECT_TRUE(frame.close_printer().succeeded());
     }
     {
         // A printer that stops taking data is reported when it is closed.
         Printer printer;
         ReportFrame frame(format);
-        ASSERT_TRUE(frame.open_printer());
+        ASSERT_TRUE(frame.open_printer().succeeded());
         set_file_fault_hook(
             [](FileOp op, std::string_view name) { return op == FileOp::write && name == "prn"; });
         print_run(frame, 1);
-        EXPECT_EQ(frame.close_printer(), -1);
+        EXPECT_EQ(frame.close_printer(), Result{msg_close});
         set_file_fault_hook(nullptr);
         // The next job starts clean.
-        ASSERT_TRUE(frame.open_printer());
+        ASSERT_TRUE(frame.open_printer().succeeded());
         print_run(frame, 1);
-        EXPECT_EQ(frame.close_printer(), 0);
+        EXPECT_TRUE(frame.close_printer().succeeded());
         EXPECT_EQ(printer.lines().size(), 66u);
     }
     {
         Printer printer;
         ReportFrame frame(format);
-        ASSERT_TRUE(frame.open_printer());
+        ASSERT_TRUE(frame.open_printer().succeeded());
         set_file_fault_hook(
             [](FileOp op, std::string_view name) { return op == FileOp::close && name == "prn"; });
-        EXPECT_EQ(frame.close_printer(), -1);
+        EXPECT_EQ(frame.close_printer(), Result{msg_close});
         EXPECT_FALSE(frame.printer_open());
     }
 }
@@ -291,12 +291,12 @@ std::vector<std::string> page_of(const std::vector<std::string>& lines, std::siz
 TEST(PageFrame, LineLimitBreaksPagesAndTheSummaryHasItsOwnPage) {
     Printer printer;
     PrinterSink sink;
-    ASSERT_TRUE(sink.open());
+    ASSERT_TRUE(sink.open().succeeded());
     PageFrame frame(sink, line_policy,
                     [](PageFrame& f) { test_heading(f, "DETAIL  INFORMATION"); });
     // 8 heading lines and 47 details make 55: the 48th detail starts page 2.
     write_test_report(frame, details(50));
-    EXPECT_EQ(sink.close(), 0);
+    EXPECT_TRUE(sink.close().succeeded());
     auto lines = printer.lines();
     ASSERT_EQ(lines.size(), 3u * 66);
 
@@ -331,14 +331,14 @@ TEST(PageFrame, LineLimitBreaksPagesAndTheSummaryHasItsOwnPage) {
 TEST(PageFrame, ABlockStartedBelowTheLimitStaysWholeOnItsPage) {
     Printer printer;
     PrinterSink sink;
-    ASSERT_TRUE(sink.open());
+    ASSERT_TRUE(sink.open().succeeded());
     PageFrame frame(sink, line_policy,
                     [](PageFrame& f) { test_heading(f, "DETAIL  INFORMATION"); });
     // 46 one-line details leave 54 lines; the two-line 47th makes 56; the 48th goes on.
     auto list = details(48);
     list[46].second_line = true;
     write_test_report(frame, list);
-    EXPECT_EQ(sink.close(), 0);
+    EXPECT_TRUE(sink.close().succeeded());
     auto lines = printer.lines();
     ASSERT_EQ(lines.size(), 3u * 66);
     EXPECT_EQ(lines[54], detail_text(47));
@@ -358,7 +358,7 @@ TEST(PageFrame, BlocksPerPageWithTotalsOnTheLastPage) {
         SCOPED_TRACE(c.blocks);
         Printer printer;
         PrinterSink sink;
-        ASSERT_TRUE(sink.open());
+        ASSERT_TRUE(sink.open().succeeded());
         PageFrame frame(sink, PagePolicy{.blocks_per_page = 5}, [](PageFrame& f) {
             for (int i = 0; i < 6; ++i)
                 f.line("heading " + std::to_string(f.page()));
@@ -372,7 +372,7 @@ TEST(PageFrame, BlocksPerPageWithTotalsOnTheLastPage) {
         frame.line("TOTAL PURCHASE COST:");
         frame.line("TOTAL VALUATION AMOUNT:");
         frame.finish();
-        EXPECT_EQ(sink.close(), 0);
+        EXPECT_TRUE(sink.close().succeeded());
         auto lines = printer.lines();
         ASSERT_EQ(lines.size(), 66 * c.pages);
         const std::size_t last = (c.pages - 1) * 66;
@@ -387,9 +387,9 @@ TEST(PageFrame, NulBytesTakeNoColumnOnPaperOrScreen) {
     const std::string line = std::string("     NAME ") + '\0' + "Smith, John";
     Printer printer;
     PrinterSink sink;
-    ASSERT_TRUE(sink.open());
+    ASSERT_TRUE(sink.open().succeeded());
     sink.line(line);
-    EXPECT_EQ(sink.close(), 0);
+    EXPECT_TRUE(sink.close().succeeded());
     EXPECT_EQ(TempDrives::read(printer.file), "     NAME Smith, John\r\n");
 
     ScriptedConsole sc;
@@ -521,10 +521,10 @@ TEST(PageFrame, SameReportOnPaperAndScreen) {
     // The lines on screen are the printed lines without the gaps and the fill.
     Printer printer;
     PrinterSink paper;
-    ASSERT_TRUE(paper.open());
+    ASSERT_TRUE(paper.open().succeeded());
     PageFrame frame(paper, line_policy, [](PageFrame& f) { test_heading(f, "D"); });
     write_test_report(frame, details(12));
-    EXPECT_EQ(paper.close(), 0);
+    EXPECT_TRUE(paper.close().succeeded());
     std::vector<std::string> printed;
     for (const auto& l : printer.lines())
         if (!l.empty()) printed.push_back(ReportLine(80).at(0, l).str());
@@ -589,7 +589,7 @@ TEST(KeyPending, APrintLoopStopsAfterTheRecordDuringWhichEscWasTyped) {
         sc.device.add({});
         for (int k : c.keys)
             sc.device.add({k});
-        ASSERT_TRUE(report.open_printer());
+        ASSERT_TRUE(report.open_printer().succeeded());
         std::uint16_t mode = print_first;
         int printed = 0;
         for (int r = 1; r <= 5; ++r) {
@@ -598,7 +598,7 @@ TEST(KeyPending, APrintLoopStopsAfterTheRecordDuringWhichEscWasTyped) {
             if (sc.console.esc_typed()) break;
         }
         report.finish(mode);
-        EXPECT_EQ(report.close_printer(), 0);
+        EXPECT_TRUE(report.close_printer().succeeded());
         EXPECT_EQ(printed, c.printed);
         EXPECT_EQ(sc.device.keys_left(), 0u);
         EXPECT_EQ(printer.lines().size(), 66u * static_cast<std::size_t>((c.printed + 3) / 4));

@@ -686,8 +686,9 @@ TEST(UpdateFlowHooks, ProgramFieldLoopAndDeleteBarKeys) {
     TempDrives::write(drives.drive('b') / "inv00.idx", entry(10, flag_live, 0));
     test::ScriptedConsole sc;
     Program program(sc.console);
-    ASSERT_TRUE(open_data_files(sc.console, program.state, program.names[record_file],
-                                program.names[index_file], messages));
+    ASSERT_EQ(open_data_files(sc.console, program.state, program.names[record_file],
+                              program.names[index_file], messages),
+              Shown::nothing);
     const UpdateTables tables = update_tables();
     UpdateForm form = update_form(program);
     std::vector<std::pair<int, FieldRules>> loops;

@@ -116,28 +116,28 @@ struct StoreTest : ::testing::Test {
     std::filesystem::path records_path = drives.drive('b') / "adr00.dat";
     std::filesystem::path index_path = drives.drive('b') / "adr00.idx";
 
-    void TearDown() override { store.close(); }
+    void TearDown() override { static_cast<void>(store.close()); }
 
     std::string records() const { return TempDrives::read(records_path); }
     std::vector<Entry> index() {
         // The package writes its header at close; walk a closed index.
-        EXPECT_FALSE(store.close());
+        EXPECT_TRUE(store.close().succeeded());
         auto entries = walk_index("b:adr00.idx");
-        EXPECT_FALSE(store.open());
+        EXPECT_TRUE(store.open().succeeded());
         return entries;
     }
     void add(const std::string& record) {
         auto bytes = std::vector<std::uint8_t>(record.begin(), record.end());
-        ASSERT_FALSE(store.append(bytes));
+        ASSERT_TRUE(store.append(bytes).succeeded());
     }
     // Every record a query offers: number and the record's bytes.
-    std::vector<std::pair<int, std::string>> offered(Query query, Cursor::Step* last = nullptr) {
+    std::vector<std::pair<int, std::string>> offered(Query query, Result* last = nullptr) {
         auto cursor = store.find(query);
         std::vector<std::pair<int, std::string>> out;
         std::vector<std::uint8_t> buffer(size);
         Match match;
-        Cursor::Step step;
-        while ((step = cursor->next(match, buffer)) == Cursor::Step::match) {
+        Result step;
+        while ((step = cursor->next(match, buffer)).found()) {
             EXPECT_EQ(match.position, static_cast<std::int32_t>((match.number - 1) * size));
             out.emplace_back(match.number, std::string(buffer.begin(), buffer.end()));
         }
@@ -147,14 +147,14 @@ struct StoreTest : ::testing::Test {
     Query substring(std::string_view text) {
         return Query{.kind = Query::Kind::substring, .key = std::string(text)};
     }
-    Lookup in_use(std::string_view name) {
+    Result in_use(std::string_view name) {
         std::string r = record_of(name);
         return store.key_in_use(std::vector<std::uint8_t>(r.begin(), r.end()));
     }
 };
 
 TEST_F(StoreTest, AppendsAtWholeRecordsAndIndexesTheNameWithTheRecordNumber) {
-    ASSERT_FALSE(store.open());
+    ASSERT_TRUE(store.open().succeeded());
     add(record_of("SMITH, JOHN", 'a'));
     add(record_of("ADAMS, SMITH", 'b'));
     add(record_of("SMITH, JOHN", 'c'));
@@ -165,9 +165,9 @@ TEST_F(StoreTest, AppendsAtWholeRecordsAndIndexesTheNameWithTheRecordNumber) {
                                            entry("SMITH, JOHN", 1)}));
 
     // A short record left at the end by a failed write is written over.
-    store.close();
+    static_cast<void>(store.close());
     TempDrives::write(records_path, records() + "partial");
-    ASSERT_FALSE(store.open());
+    ASSERT_TRUE(store.open().succeeded());
     AppendSlot slot = store.next_slot();
     EXPECT_EQ(slot.position, 600);
     EXPECT_EQ(slot.number, 4u);
@@ -177,47 +177,47 @@ TEST_F(StoreTest, AppendsAtWholeRecordsAndIndexesTheNameWithTheRecordNumber) {
 }
 
 TEST_F(StoreTest, RefusesTheRecordBeyondNumber65535BeforeWritingAnything) {
-    ASSERT_FALSE(store.open());
-    ASSERT_FALSE(store.close());
+    ASSERT_TRUE(store.open().succeeded());
+    ASSERT_TRUE(store.close().succeeded());
     std::filesystem::resize_file(records_path, 65535 * size);
-    ASSERT_FALSE(store.open());
+    ASSERT_TRUE(store.open().succeeded());
     const auto index_before = TempDrives::read(index_path);
     AppendSlot slot = store.next_slot();
     EXPECT_TRUE(slot.full);
     EXPECT_EQ(slot.number, 65536u);
     std::string r = record_of("LAST");
-    EXPECT_TRUE(store.append(std::vector<std::uint8_t>(r.begin(), r.end())));
+    EXPECT_TRUE(store.append(std::vector<std::uint8_t>(r.begin(), r.end())).failed());
     EXPECT_EQ(std::filesystem::file_size(records_path), 65535u * size);
     EXPECT_EQ(TempDrives::read(index_path), index_before);
 }
 
 TEST_F(StoreTest, KeyInUseLooksOnlyAtLiveRecordsOfThatName) {
-    ASSERT_FALSE(store.open());
+    ASSERT_TRUE(store.open().succeeded());
     add(record_of("JOHN SMITH", 'a'));
-    EXPECT_EQ(in_use("JOHN SMITH"), Lookup::found);
-    EXPECT_EQ(in_use("John Smith"), Lookup::not_found);
-    EXPECT_EQ(in_use("JOHN SMIT"), Lookup::not_found);
+    EXPECT_TRUE((in_use("JOHN SMITH")).found());
+    EXPECT_TRUE((in_use("John Smith")).not_found());
+    EXPECT_TRUE((in_use("JOHN SMIT")).not_found());
 
     std::vector<std::uint8_t> buffer(size);
     auto cursor = store.find(Query{.kind = Query::Kind::key, .key = name30("JOHN SMITH")});
     Match match;
-    ASSERT_EQ(cursor->next(match, buffer), Cursor::Step::match);
-    ASSERT_FALSE(store.mark_deleted(match, buffer));
+    ASSERT_TRUE(cursor->next(match, buffer).found());
+    ASSERT_TRUE(store.mark_deleted(match, buffer).succeeded());
     EXPECT_EQ(records(), deleted(record_of("JOHN SMITH", 'a')));
-    EXPECT_EQ(in_use("JOHN SMITH"), Lookup::not_found);
+    EXPECT_TRUE((in_use("JOHN SMITH")).not_found());
 
     // The newer record of the name is live: found behind the deleted one.
     add(record_of("JOHN SMITH", 'b'));
     add(record_of("JOHN SMITH", 'c'));
-    EXPECT_EQ(in_use("JOHN SMITH"), Lookup::found);
+    EXPECT_TRUE((in_use("JOHN SMITH")).found());
 
     FaultHook fault({FileOp::read, "b:adr00.dat"});
-    EXPECT_EQ(in_use("JOHN SMITH"), Lookup::failed);
+    EXPECT_TRUE((in_use("JOHN SMITH")).failed());
     EXPECT_FALSE(store.index_damaged());  // only a record could not be read
 }
 
 TEST_F(StoreTest, NameSearchWalksInKeyOrderMatchingAnywhereInsideTheKey) {
-    ASSERT_FALSE(store.open());
+    ASSERT_TRUE(store.open().succeeded());
     add(record_of("SMITH, JOHN"));
     add(record_of("JONES"));
     add(record_of("ADAMS, SMITH"));
@@ -242,22 +242,22 @@ TEST_F(StoreTest, NameSearchWalksInKeyOrderMatchingAnywhereInsideTheKey) {
 }
 
 TEST_F(StoreTest, SearchPassesOverDeletedRecordsAndRecordsOfAnotherName) {
-    ASSERT_FALSE(store.open());
+    ASSERT_TRUE(store.open().succeeded());
     add(record_of("ANNA"));
     add(record_of("BERT"));
     add(record_of("CARL"));
     std::vector<std::uint8_t> buffer(size);
     Match match;
     auto cursor = store.find(substring("BERT"));
-    ASSERT_EQ(cursor->next(match, buffer), Cursor::Step::match);
-    ASSERT_FALSE(store.mark_deleted(match, buffer));
+    ASSERT_TRUE(cursor->next(match, buffer).found());
+    ASSERT_TRUE(store.mark_deleted(match, buffer).succeeded());
 
     auto search = store.find(substring("BERT"));
-    EXPECT_EQ(search->next(match, buffer), Cursor::Step::end);
+    EXPECT_TRUE(search->next(match, buffer).not_found());
     // The entry matched although nothing was offered: no "not found" for it.
     EXPECT_TRUE(search->passed_over_any());
     auto none = store.find(substring("DORA"));
-    EXPECT_EQ(none->next(match, buffer), Cursor::Step::end);
+    EXPECT_TRUE(none->next(match, buffer).not_found());
     EXPECT_FALSE(none->passed_over_any());
 
     // Entries that do not fit the record file (an index left from a compress stopped between
@@ -278,22 +278,22 @@ TEST_F(StoreTest, SearchPassesOverDeletedRecordsAndRecordsOfAnotherName) {
         return shown;
     };
     EXPECT_EQ(names(), (std::vector<std::string>{"ANNA1", "CARL3"}));
-    EXPECT_EQ(in_use("ZED"), Lookup::not_found);
-    EXPECT_EQ(in_use("DORA"), Lookup::not_found);
+    EXPECT_TRUE((in_use("ZED")).not_found());
+    EXPECT_TRUE((in_use("DORA")).not_found());
 
     // The record file replaced under the index: at the next open the records that no entry
     // of their own name reaches are indexed again.
-    store.close();
+    static_cast<void>(store.close());
     TempDrives::write(records_path, record_of("CARL") + record_of("ANNA"));
-    ASSERT_FALSE(store.open());
+    ASSERT_TRUE(store.open().succeeded());
     EXPECT_EQ(names(), (std::vector<std::string>{"ANNA2", "CARL1"}));
-    EXPECT_EQ(in_use("ANNA"), Lookup::found);
-    EXPECT_EQ(in_use("BERT"), Lookup::not_found);
-    EXPECT_EQ(in_use("ZED"), Lookup::not_found);
+    EXPECT_TRUE((in_use("ANNA")).found());
+    EXPECT_TRUE((in_use("BERT")).not_found());
+    EXPECT_TRUE((in_use("ZED")).not_found());
 }
 
 TEST_F(StoreTest, OpenIndexesLiveRecordsThatNoEntryReaches) {
-    ASSERT_FALSE(store.open());
+    ASSERT_TRUE(store.open().succeeded());
     add(record_of("ANNA"));
     {
         // BERT's record is written; its entry is not.
@@ -302,32 +302,33 @@ TEST_F(StoreTest, OpenIndexesLiveRecordsThatNoEntryReaches) {
         EXPECT_EQ(store.append(std::vector<std::uint8_t>(r.begin(), r.end())), msg_memory_full);
     }
     add(record_of("CARL"));
-    EXPECT_EQ(in_use("BERT"), Lookup::not_found);
-    store.close();
-    ASSERT_FALSE(store.open());
-    EXPECT_EQ(in_use("BERT"), Lookup::found);
+    EXPECT_TRUE((in_use("BERT")).not_found());
+    static_cast<void>(store.close());
+    ASSERT_TRUE(store.open().succeeded());
+    EXPECT_TRUE((in_use("BERT")).found());
     EXPECT_EQ(index(), (std::vector<Entry>{entry("ANNA", 1), entry("BERT", 2), entry("CARL", 3)}));
     // An index that already reaches every record is left as it was.
-    store.close();
+    static_cast<void>(store.close());
     const std::string before = TempDrives::read(index_path);
-    ASSERT_FALSE(store.open());
-    store.close();
+    ASSERT_TRUE(store.open().succeeded());
+    static_cast<void>(store.close());
     EXPECT_EQ(TempDrives::read(index_path), before);
 }
 
 TEST_F(StoreTest, RewriteAndDeleteWriteInPlaceAndReportTheirFailures) {
-    ASSERT_FALSE(store.open());
+    ASSERT_TRUE(store.open().succeeded());
     for (int i = 0; i < 330; ++i)
         add(record_of("P" + std::to_string(i)));
     std::vector<std::uint8_t> buffer(size);
     Match match;
     auto cursor = store.find(Query{.kind = Query::Kind::key, .key = name30("P329")});
-    ASSERT_EQ(cursor->next(match, buffer), Cursor::Step::match);
+    ASSERT_TRUE(cursor->next(match, buffer).found());
     EXPECT_EQ(match.number, 330u);
     EXPECT_EQ(match.position, 65800);
 
     std::string changed = record_of("P329", 'x');
-    ASSERT_FALSE(store.rewrite(match, std::vector<std::uint8_t>(changed.begin(), changed.end())));
+    ASSERT_TRUE(store.rewrite(match, std::vector<std::uint8_t>(changed.begin(), changed.end()))
+                    .succeeded());
     EXPECT_EQ(records().substr(65800), changed);
     EXPECT_EQ(records().size(), 330u * size);
     buffer.assign(changed.begin(), changed.end());
@@ -345,12 +346,12 @@ TEST_F(StoreTest, RewriteAndDeleteWriteInPlaceAndReportTheirFailures) {
         EXPECT_EQ(store.mark_deleted(match, buffer), msg_access);
     }
     EXPECT_EQ(records().substr(65800), changed);
-    ASSERT_FALSE(store.mark_deleted(match, buffer));
+    ASSERT_TRUE(store.mark_deleted(match, buffer).succeeded());
     EXPECT_EQ(records().substr(65800), deleted(changed));
 }
 
 TEST_F(StoreTest, AppendFailuresShowTheirMessagesAndWriteNothingAfterTheRecord) {
-    ASSERT_FALSE(store.open());
+    ASSERT_TRUE(store.open().succeeded());
     add(record_of("ANNA"));
     std::string r = record_of("BERT");
     std::vector<std::uint8_t> bytes(r.begin(), r.end());
@@ -375,21 +376,21 @@ TEST_F(StoreTest, AppendFailuresShowTheirMessagesAndWriteNothingAfterTheRecord) 
 TEST_F(StoreTest, OpenBuildsAMissingIndexFromTheLiveRecords) {
     TempDrives::write(records_path,
                       record_of("BERT") + deleted(record_of("ANNA")) + record_of("ANNA") + "short");
-    ASSERT_FALSE(store.open());
+    ASSERT_TRUE(store.open().succeeded());
     EXPECT_TRUE(std::filesystem::exists(index_path));
     EXPECT_FALSE(std::filesystem::exists(drives.drive('b') / "temp.idx"));
     EXPECT_EQ(index(), (std::vector<Entry>{entry("ANNA", 3), entry("BERT", 1)}));
 
     // An empty record file gets an empty index.
-    store.close();
+    static_cast<void>(store.close());
     std::filesystem::remove(records_path);
     std::filesystem::remove(index_path);
-    ASSERT_FALSE(store.open());
+    ASSERT_TRUE(store.open().succeeded());
     EXPECT_EQ(index(), (std::vector<Entry>{}));
     EXPECT_EQ(TempDrives::read(index_path).size(), 1024u);
 
     // A rebuild that fails leaves no index and says so.
-    store.close();
+    static_cast<void>(store.close());
     std::filesystem::remove(index_path);
     TempDrives::write(records_path, record_of("BERT"));
     {
@@ -401,19 +402,19 @@ TEST_F(StoreTest, OpenBuildsAMissingIndexFromTheLiveRecords) {
 }
 
 TEST_F(StoreTest, ADamagedIndexGivesTheAccessMessage) {
-    ASSERT_FALSE(store.open());
+    ASSERT_TRUE(store.open().succeeded());
     for (int i = 0; i < 40; ++i)
         add(record_of("N" + std::to_string(i)));
-    store.close();
+    static_cast<void>(store.close());
     // Damage every node but the header: the root cannot be read, the index cannot be opened.
     std::string idx = TempDrives::read(index_path);
     std::string damaged = idx;
     for (std::size_t b = 512; b < damaged.size(); b += 512)
         damaged[b + 511] = 'Q';
     TempDrives::write(index_path, damaged);
-    ASSERT_FALSE(store.open());  // rebuilt from the records
+    ASSERT_TRUE(store.open().succeeded());  // rebuilt from the records
     EXPECT_EQ(index().size(), 40u);
-    store.close();
+    static_cast<void>(store.close());
 
     // A damaged leaf below a good root: the walk stops with a failure, never a hang.
     idx = TempDrives::read(index_path);
@@ -423,13 +424,13 @@ TEST_F(StoreTest, ADamagedIndexGivesTheAccessMessage) {
             break;
         }
     TempDrives::write(index_path, idx);
-    ASSERT_FALSE(store.open());
-    Cursor::Step last;
+    ASSERT_TRUE(store.open().succeeded());
+    Result last;
     offered(Query{.kind = Query::Kind::all}, &last);
-    EXPECT_EQ(last, Cursor::Step::failed);
-    EXPECT_EQ(store.find(substring("N"))->failure(), msg_access);
+    EXPECT_TRUE(last.failed());
+    EXPECT_EQ(last.message(), msg_access);
     // The names in the damaged leaf cannot be looked up for ADD either: the index says so.
-    EXPECT_EQ(in_use("N0"), Lookup::failed);
+    EXPECT_TRUE((in_use("N0")).failed());
     EXPECT_TRUE(store.index_damaged());
 }
 
@@ -440,7 +441,7 @@ TEST_F(StoreTest, IndexFilesOfRandomBytesNeverCrashOrHang) {
     std::mt19937 rng(10);
     std::vector<std::uint8_t> buffer(size);
     for (int round = 0; round < 40; ++round) {
-        store.close();
+        static_cast<void>(store.close());
         TempDrives::write(records_path, records);
         // A good header over random nodes, or random bytes throughout.
         std::string idx(512 * (1 + rng() % 6), '\0');
@@ -451,13 +452,13 @@ TEST_F(StoreTest, IndexFilesOfRandomBytesNeverCrashOrHang) {
             idx[4] = static_cast<char>(idx.size() / 512 - 1), idx[5] = 0;
         }
         TempDrives::write(index_path, idx);
-        if (store.open()) continue;
+        if (store.open().failed()) continue;
         for (Query q : {Query{.kind = Query::Kind::all}, substring("R1"),
                         Query{.kind = Query::Kind::key, .key = name30("R7")}}) {
             auto cursor = store.find(q);
             Match match;
             int steps = 0;
-            while (cursor->next(match, buffer) == Cursor::Step::match && ++steps < 1000) {
+            while (cursor->next(match, buffer).found() && ++steps < 1000) {
                 // Whatever the index holds, a record is offered only under its own name.
                 const std::string name(buffer.begin(), buffer.begin() + key_length);
                 EXPECT_EQ(records.substr((match.number - 1) * size, size),
@@ -470,7 +471,7 @@ TEST_F(StoreTest, IndexFilesOfRandomBytesNeverCrashOrHang) {
             }
             EXPECT_LT(steps, 1000);
         }
-        in_use("R3");
+        static_cast<void>(in_use("R3"));
     }
 }
 
@@ -487,11 +488,11 @@ struct CompressTest : StoreTest {
                                             record_of("ANNA", '3') +
                                             deleted(record_of("DORA", '4')) +
                                             record_of("CARL", '5'));
-        ASSERT_FALSE(store.open());
-        ASSERT_FALSE(store.close());
+        ASSERT_TRUE(store.open().succeeded());
+        ASSERT_TRUE(store.close().succeeded());
         before_records = records();
         before_index = TempDrives::read(index_path);
-        ASSERT_FALSE(store.open());
+        ASSERT_TRUE(store.open().succeeded());
     }
     bool scratch_left() const {
         return std::filesystem::exists(drives.drive('b') / "temp.dat") ||
@@ -501,7 +502,7 @@ struct CompressTest : StoreTest {
 
 TEST_F(CompressTest, DropsDeletedRecordsAndNumbersTheRestFromOne) {
     CompressResult result = store.compress_in_place();
-    ASSERT_FALSE(result.failure);
+    ASSERT_TRUE(result.outcome.succeeded());
     EXPECT_EQ(result.copied, 3u);
     EXPECT_TRUE(store.is_open());
     EXPECT_EQ(records(), after_records);
@@ -509,11 +510,11 @@ TEST_F(CompressTest, DropsDeletedRecordsAndNumbersTheRestFromOne) {
     EXPECT_FALSE(scratch_left());
 
     // An empty record file gives an empty record file and an empty index.
-    store.close();
+    static_cast<void>(store.close());
     TempDrives::write(records_path, "");
     std::filesystem::remove(index_path);
-    ASSERT_FALSE(store.open());
-    ASSERT_FALSE(store.compress_in_place().failure);
+    ASSERT_TRUE(store.open().succeeded());
+    ASSERT_TRUE(store.compress_in_place().outcome.succeeded());
     EXPECT_EQ(records(), "");
     EXPECT_EQ(index(), (std::vector<Entry>{}));
 }
@@ -536,17 +537,17 @@ TEST_P(CompressFailure, LeavesTheOldPairOrTheNewPairAndNoScratchFiles) {
         result = store.compress_in_place();
         ASSERT_TRUE(fault.fired()) << c.what;
     }
-    EXPECT_EQ(result.failure, c.message) << c.what;
+    EXPECT_EQ(result.outcome, c.message) << c.what;
     EXPECT_EQ(result.step, c.step) << c.what;
     EXPECT_FALSE(scratch_left()) << c.what;
     // The lazy open at the next menu choice takes up what the failure left.
-    ASSERT_FALSE(store.open()) << c.what;
+    ASSERT_TRUE(store.open().succeeded()) << c.what;
     if (c.new_pair) {
         EXPECT_EQ(records(), after_records) << c.what;
         EXPECT_EQ(index(), after_index) << c.what;
     } else {
         EXPECT_EQ(records(), before_records) << c.what;
-        ASSERT_FALSE(store.close());
+        ASSERT_TRUE(store.close().succeeded());
         EXPECT_EQ(TempDrives::read(index_path), before_index) << c.what;
     }
 }
@@ -590,7 +591,7 @@ TEST_F(CompressTest, AnIndexThatCanBeNeitherRenamedNorBuiltInPlaceIsBuiltAtTheNe
     EXPECT_EQ(records(), after_records);
     EXPECT_FALSE(std::filesystem::exists(index_path));
     EXPECT_FALSE(scratch_left());
-    ASSERT_FALSE(store.open());
+    ASSERT_TRUE(store.open().succeeded());
     EXPECT_EQ(index(), after_index);
 }
 

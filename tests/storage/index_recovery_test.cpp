@@ -80,7 +80,7 @@ TEST(IndexRecovery, RecordsThatNoEntryReachesAreIndexedInKeyOrder) {
         SCOPED_TRACE(c.name);
         Files f(c.records, c.index);
         const Recovery r = index_unreached_records(f.index, names);
-        EXPECT_FALSE(r.failure);
+        EXPECT_TRUE(r.outcome.succeeded());
         EXPECT_EQ(r.recovered, c.recovered);
         EXPECT_EQ(f.read("tst00.idx"), c.index_after);
         EXPECT_EQ(f.read("tst00.dat"), c.records) << "records are never touched";
@@ -96,7 +96,7 @@ TEST(IndexRecovery, NothingMissingCostsTwoSizesAndWritesNothing) {
         return false;
     });
     const Recovery r = index_unreached_records(f.index, names);
-    EXPECT_FALSE(r.failure);
+    EXPECT_TRUE(r.outcome.succeeded());
     EXPECT_EQ(r.recovered, 0u);
     EXPECT_EQ(ops, (std::vector<FileOp>{FileOp::seek, FileOp::seek}));
     EXPECT_NE(f.state.index_handle, 0) << "the index stays open";
@@ -117,10 +117,11 @@ TEST(IndexRecovery, AFailureAtAnyStepChangesNothing) {
             const Recovery r = index_unreached_records(f.index, names);
             set_file_fault_hook(nullptr);
             if (seen < n) {
-                EXPECT_FALSE(r.failure) << "no failure injected, op " << static_cast<int>(op);
+                EXPECT_TRUE(r.outcome.succeeded())
+                    << "no failure injected, op " << static_cast<int>(op);
                 break;
             }
-            if (!r.failure) continue;  // a failed removal of a temp that was never there
+            if (r.outcome.succeeded()) continue;  // a failed removal of a temp that was never there
             ++failures;
             EXPECT_EQ(r.recovered, 0u);
             EXPECT_EQ(f.read("tst00.dat"), records);
@@ -136,17 +137,17 @@ TEST(IndexRecovery, AtOpenTheUserIsToldAndTheIndexIsOpenAgain) {
     test::ScriptedConsole sc;
     sc.device.add({key::enter});
     constexpr std::string_view texts[] = {"open", "close", "write", "access"};
-    ASSERT_TRUE(recover_at_open(sc.console, f.state, layout, names, texts));
+    ASSERT_EQ(recover_at_open(sc.console, f.state, layout, names, texts), Shown::nothing);
     EXPECT_EQ(sc.device.keys_left(), 0u);
     const Screen& shown = sc.device.snapshots().back();
     EXPECT_EQ(shown.text(24, 0, 47), "1 item recovered into the index: Press <return>");
     EXPECT_EQ(shown.at(24, 0).attr, attr_reverse);
     EXPECT_NE(f.state.index_handle, 0);
-    ASSERT_TRUE(f.index.measure_index());
+    ASSERT_TRUE(f.index.measure_index().succeeded());
     IndexEntry found;
     const std::string key = small_record(20).substr(0, 4);
-    EXPECT_EQ(f.index.search_index(reinterpret_cast<const std::uint8_t*>(key.data()), found),
-              Lookup::found)
+    EXPECT_TRUE(
+        f.index.search_index(reinterpret_cast<const std::uint8_t*>(key.data()), found).found())
         << "the reopened index finds the recovered item";
 }
 

@@ -53,15 +53,14 @@ struct PositionalStoreTest : ::testing::Test {
         if (handle) file_close(handle);
     }
     // Every matching record's number and body, in the order found.
-    std::vector<std::string> scan(PositionalStore& store, const Query& q,
-                                  Cursor::Step* last = nullptr) {
+    std::vector<std::string> scan(PositionalStore& store, const Query& q, Result* last = nullptr) {
         std::vector<std::string> out;
         auto cursor = store.find(q);
         std::string r(size, '?');
         Match m;
-        Cursor::Step step;
-        while ((step = cursor->next(m, {reinterpret_cast<std::uint8_t*>(r.data()), size})) ==
-               Cursor::Step::match) {
+        Result step;
+        while (
+            (step = cursor->next(m, {reinterpret_cast<std::uint8_t*>(r.data()), size})).found()) {
             EXPECT_EQ(m.position, static_cast<std::int32_t>((m.number - 1) * size));
             out.push_back(r);
         }
@@ -74,12 +73,12 @@ TEST_F(PositionalStoreTest, AppendNumbersFromTheWholeRecordsAndWritesEachAtItsPl
     open("");
     PositionalStore store(layout, handle);
     AppendSlot slot = store.next_slot();
-    EXPECT_FALSE(slot.failure);
+    EXPECT_TRUE(slot.outcome.succeeded());
     EXPECT_EQ(slot.number, 1u);
     EXPECT_EQ(slot.position, 0);
     // The number written is the slot's, whatever the record carried.
-    EXPECT_FALSE(store.append(bytes(rec("77", "first"))));
-    EXPECT_FALSE(store.append(bytes(rec("  ", "second"))));
+    EXPECT_TRUE(store.append(bytes(rec("77", "first"))).succeeded());
+    EXPECT_TRUE(store.append(bytes(rec("  ", "second"))).succeeded());
     EXPECT_EQ(contents(), rec("01", "first") + rec("02", "second"));
     EXPECT_EQ(store.next_slot().number, 3u);
 }
@@ -94,7 +93,7 @@ TEST_F(PositionalStoreTest, ATornLastRecordIsIgnoredAndTheNextAppendOverwritesIt
     EXPECT_EQ(slot.position, 72);
     Query third{.kind = Query::Kind::number, .number = 3};
     EXPECT_TRUE(scan(store, third).empty());
-    EXPECT_FALSE(store.append(bytes(rec("03", "c"))));
+    EXPECT_TRUE(store.append(bytes(rec("03", "c"))).succeeded());
     EXPECT_EQ(contents(), whole + rec("03", "c"));
 }
 
@@ -105,7 +104,7 @@ TEST_F(PositionalStoreTest, ANumberThatWouldNotFitIsRefusedBeforeAnythingIsWritt
     AppendSlot slot = store.next_slot();
     EXPECT_TRUE(slot.full);
     EXPECT_EQ(slot.number, 4u);
-    EXPECT_EQ(store.append(bytes(rec("04", "d"))), Failure{msg_write});
+    EXPECT_EQ(store.append(bytes(rec("04", "d"))), Result{msg_write});
     EXPECT_EQ(contents(), three);
 }
 
@@ -133,9 +132,9 @@ TEST_F(PositionalStoreTest, AllAndCriteriaGoInFileOrderOverManyChunks) {
         file += rec(i % 3 == 0 ? "00" : "01", std::to_string(i));
     open(file);
     PositionalStore store(layout, handle);
-    Cursor::Step last;
+    Result last;
     auto all = scan(store, Query{}, &last);
-    EXPECT_EQ(last, Cursor::Step::end);
+    EXPECT_TRUE(last.not_found());
     ASSERT_EQ(all.size(), 1667u);
     EXPECT_EQ(all[0].substr(2, 1), "1");
     EXPECT_EQ(all[1].substr(2, 1), "2");
@@ -174,9 +173,9 @@ TEST_F(PositionalStoreTest, AScanWhoseReadFailsPartwayFailsInsteadOfEnding) {
     int reads = 0;
     set_file_fault_hook(
         [&](FileOp op, std::string_view) { return op == FileOp::read && ++reads == 2; });
-    Cursor::Step last;
+    Result last;
     auto all = scan(store, Query{}, &last);
-    EXPECT_EQ(last, Cursor::Step::failed);
+    EXPECT_TRUE(last.failed());
     EXPECT_EQ(all.size(), positional_chunk_bytes / size);
 }
 
@@ -184,10 +183,11 @@ TEST_F(PositionalStoreTest, RewriteAndDeleteWriteInPlace) {
     open(rec("01", "a") + rec("02", "b") + rec("03", "c"));
     PositionalStore store(layout, handle);
     Match m{.position = 36, .number = 2};
-    EXPECT_FALSE(store.rewrite(m, bytes(rec("02", "changed"))));
+    EXPECT_TRUE(store.rewrite(m, bytes(rec("02", "changed"))).succeeded());
     std::string r = rec("03", "c");
     Match third{.position = 72, .number = 3};
-    EXPECT_FALSE(store.mark_deleted(third, {reinterpret_cast<std::uint8_t*>(r.data()), size}));
+    EXPECT_TRUE(
+        store.mark_deleted(third, {reinterpret_cast<std::uint8_t*>(r.data()), size}).succeeded());
     EXPECT_EQ(r, rec("00", "c"));
     EXPECT_EQ(contents(), rec("01", "a") + rec("02", "changed") + rec("00", "c"));
 }
@@ -197,7 +197,7 @@ TEST_F(PositionalStoreTest, EveryFileFailureIsReportedAndLeavesTheFileAsItWas) {
     struct Case {
         const char* what;
         FileOp op;
-        Failure expected;
+        Result expected;
     };
     for (Case c :
          {Case{"slot", FileOp::seek, msg_access}, Case{"append", FileOp::write, msg_write},
@@ -211,10 +211,10 @@ TEST_F(PositionalStoreTest, EveryFileFailureIsReportedAndLeavesTheFileAsItWas) {
         std::string r = rec("02", "x");
         RecordBytes rb{reinterpret_cast<std::uint8_t*>(r.data()), size};
         Match m{.position = 36, .number = 2};
-        Failure got;
+        Result got;
         std::string what = c.what;
         if (what == "slot")
-            got = store.next_slot().failure;
+            got = store.next_slot().outcome;
         else if (what.starts_with("append"))
             got = store.append(rb);
         else if (what.starts_with("rewrite"))
@@ -234,7 +234,7 @@ TEST_F(PositionalStoreTest, CopyLiveRenumbersIntoAPartialFileThatIsCompleteAndCl
     const std::string before = contents();
     PositionalStore store(layout, handle);
     CopyResult copy = store.copy_live(CopyTarget{"c:tst00.dat", "", true});
-    EXPECT_FALSE(copy.failure);
+    EXPECT_TRUE(copy.outcome.succeeded());
     EXPECT_TRUE(copy.created);
     EXPECT_EQ(copy.copied, 3u);
     ASSERT_EQ(copy.renames.size(), 1u);
@@ -250,14 +250,14 @@ TEST_F(PositionalStoreTest, CopyLiveWithoutRenumberingAndOfAnEmptySource) {
     open(rec("01", "a") + rec("00", "b") + rec("03", "c"));
     PositionalStore store(layout, handle);
     CopyResult copy = store.copy_live(CopyTarget{"c:keep.dat", "", false});
-    EXPECT_FALSE(copy.failure);
+    EXPECT_TRUE(copy.outcome.succeeded());
     EXPECT_EQ(test::TempDrives::read(drives.drive('c') / "keep.dat.part"),
               rec("01", "a") + rec("03", "c"));
     file_close(handle);
     open("");
     PositionalStore empty(layout, handle);
     copy = empty.copy_live(CopyTarget{"c:empty.dat", "", true});
-    EXPECT_FALSE(copy.failure);
+    EXPECT_TRUE(copy.outcome.succeeded());
     EXPECT_TRUE(copy.created);
     EXPECT_TRUE(std::filesystem::exists(drives.drive('c') / "empty.dat.part"));
     EXPECT_EQ(test::TempDrives::read(drives.drive('c') / "empty.dat.part"), "");
@@ -271,7 +271,7 @@ TEST_F(PositionalStoreTest, AFailedCopyLeavesNothingBehind) {
         const char* what;
         FileOp op;
         bool on_target;
-        Failure expected;
+        Result expected;
         bool created;
     };
     for (Case c : {Case{"source seek", FileOp::seek, false, msg_access, false},
@@ -288,7 +288,7 @@ TEST_F(PositionalStoreTest, AFailedCopyLeavesNothingBehind) {
         });
         CopyResult copy = store.copy_live(CopyTarget{"c:tst00.dat", "", true});
         set_file_fault_hook(nullptr);
-        EXPECT_EQ(copy.failure, c.expected);
+        EXPECT_EQ(copy.outcome, c.expected);
         EXPECT_EQ(copy.created, c.created);
         EXPECT_EQ(copy.source_positioned, c.op != FileOp::seek);
         EXPECT_TRUE(copy.renames.empty());

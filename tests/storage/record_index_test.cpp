@@ -59,11 +59,11 @@ struct Files {
     void reopen() {
         if (state.index_handle == 0) state.index_handle = file_open(names.index_file, "a");
         if (state.record_handle == 0) state.record_handle = file_open(names.record_file, "a");
-        EXPECT_TRUE(index.measure_index());
+        EXPECT_TRUE(index.measure_index().succeeded());
     }
     std::string index_file() const { return TempDrives::read(drives.drive('b') / "inv00.idx"); }
     bool temp_exists() const { return std::filesystem::exists(drives.drive('b') / "inv00.tmp"); }
-    Lookup search(std::int32_t k) {
+    Result search(std::int32_t k) {
         IndexEntry e;
         return index.search_index(key_of(k).data(), e);
     }
@@ -76,7 +76,7 @@ int reads_during(Files& f, std::int32_t k) {
         if (op == FileOp::read && name == "b:inv00.idx") ++reads;
         return false;
     });
-    f.search(k);
+    static_cast<void>(f.search(k));
     set_file_fault_hook(nullptr);
     return reads;
 }
@@ -84,7 +84,7 @@ int reads_during(Files& f, std::int32_t k) {
 TEST(RecordIndex, EmptyIndexFindsNothing) {
     Files f;
     EXPECT_EQ(f.state.index_size, 0);
-    EXPECT_EQ(f.search(5), Lookup::not_found);
+    EXPECT_TRUE((f.search(5)).not_found());
     EXPECT_EQ(reads_during(f, 5), 1);
 }
 
@@ -97,12 +97,12 @@ TEST(RecordIndex, SearchFindsEveryKeyAndRejectsGapsWithinTheProbeBound) {
     const int bound = static_cast<int>(std::ceil(std::log2(n))) + 2;
     for (int i = 0; i < n; ++i) {
         IndexEntry e;
-        ASSERT_EQ(f.index.search_index(key_of(2 * i + 10).data(), e), Lookup::found) << i;
+        ASSERT_TRUE((f.index.search_index(key_of(2 * i + 10).data(), e)).found()) << i;
         EXPECT_EQ(e.position(numeric), 12 * i);
         EXPECT_EQ(f.state.probe_position % 9, 0);
     }
     for (int k : {-5, 9, 11, 1001, 2009, 2010, 5000}) {
-        EXPECT_EQ(f.search(k), Lookup::not_found) << k;
+        EXPECT_TRUE((f.search(k)).not_found()) << k;
         EXPECT_LE(reads_during(f, k), bound) << k;
     }
     EXPECT_LE(reads_during(f, 1000), bound);
@@ -112,20 +112,20 @@ TEST(RecordIndex, DeletedEntryBeforeTheLiveOneIsSkipped) {
     // Equal keys: the live entry comes first, deleted ones after it.
     Files f(index_of({{5, 32, 0}, {20, 32, 24}, {20, 255, 12}, {20, 255, 36}, {30, 32, 48}}));
     IndexEntry e;
-    ASSERT_EQ(f.index.search_index(key_of(20).data(), e), Lookup::found);
+    ASSERT_TRUE((f.index.search_index(key_of(20).data(), e)).found());
     EXPECT_EQ(e.position(numeric), 24);
     Files only_deleted(index_of({{5, 32, 0}, {20, 255, 12}, {30, 32, 48}}));
-    EXPECT_EQ(only_deleted.search(20), Lookup::not_found);
+    EXPECT_TRUE((only_deleted.search(20)).not_found());
 }
 
 TEST(RecordIndex, PartialTrailingEntryIsIgnored) {
     Files f(index_of({{1, 32, 0}, {2, 32, 12}, {3, 32, 24}}) + std::string("\x04\x00\x00", 3));
     EXPECT_EQ(f.state.index_size, 30);
     for (int k : {1, 2, 3})
-        EXPECT_EQ(f.search(k), Lookup::found) << k;
-    EXPECT_EQ(f.search(4), Lookup::not_found);
+        EXPECT_TRUE((f.search(k)).found()) << k;
+    EXPECT_TRUE((f.search(4)).not_found());
     Files tiny("\x01\x00");
-    EXPECT_EQ(tiny.search(1), Lookup::not_found);
+    EXPECT_TRUE((tiny.search(1)).not_found());
 }
 
 TEST(RecordIndex, SeekOrReadFailureIsAFailure) {
@@ -135,23 +135,23 @@ TEST(RecordIndex, SeekOrReadFailureIsAFailure) {
         Files f(index_of({{1, 32, 0}, {2, 32, 12}, {3, 32, 24}}));
         set_file_fault_hook([&](FileOp op, std::string_view) { return op == failing; });
         for (int k : {0, 2, 4})
-            EXPECT_EQ(f.search(k), Lookup::failed) << static_cast<int>(failing) << " key " << k;
-        EXPECT_EQ(f.index.key_in_use(key_of(2).data()), Lookup::failed);
+            EXPECT_TRUE((f.search(k)).failed()) << static_cast<int>(failing) << " key " << k;
+        EXPECT_TRUE((f.index.key_in_use(key_of(2).data())).failed());
         set_file_fault_hook(nullptr);
     }
     Files f(index_of({{1, 32, 0}}));
     set_file_fault_hook([](FileOp op, std::string_view) { return op == FileOp::seek; });
-    EXPECT_FALSE(f.index.measure_index());
+    EXPECT_EQ(f.index.measure_index(), Result{msg_access});
     set_file_fault_hook(nullptr);
 }
 
 TEST(RecordIndex, MergeSortsNewEntriesIntoTheOldIndex) {
     Files f(index_of({{15, 32, 0}, {25, 32, 12}}));
-    ASSERT_TRUE(f.index.allocate_buffer(100));
+    ASSERT_TRUE(f.index.allocate_buffer(100).succeeded());
     for (auto [k, p] : {std::pair{30, 24}, {10, 36}, {20, 48}})
         f.index.add_entry(key_of(k).data(), p);
     EXPECT_EQ(f.state.count, 3);
-    EXPECT_EQ(f.index.merge_index(f.names), std::nullopt);
+    ASSERT_TRUE(f.index.merge_index(f.names).succeeded());
     EXPECT_EQ(f.state.index_handle, 0);
     EXPECT_FALSE(f.temp_exists());
     EXPECT_EQ(f.index_file(),
@@ -161,33 +161,33 @@ TEST(RecordIndex, MergeSortsNewEntriesIntoTheOldIndex) {
 TEST(RecordIndex, NewLiveEntryGoesBeforeAnOldDeletedOne) {
     Files f(index_of({{10, 32, 0}, {20, 32, 12}}));
     IndexEntry e;
-    ASSERT_EQ(f.index.find_key(key_of(20).data(), e), Lookup::found);
-    EXPECT_EQ(f.index.mark_deleted(e), std::nullopt);
+    ASSERT_TRUE((f.index.find_key(key_of(20).data(), e)).found());
+    ASSERT_TRUE(f.index.mark_deleted(e).succeeded());
     EXPECT_EQ(f.index_file(), index_of({{10, 32, 0}, {20, 255, 12}}));
-    EXPECT_EQ(f.index.key_in_use(key_of(20).data()), Lookup::not_found);
+    EXPECT_TRUE((f.index.key_in_use(key_of(20).data())).not_found());
 
-    ASSERT_TRUE(f.index.allocate_buffer(100));
+    ASSERT_TRUE(f.index.allocate_buffer(100).succeeded());
     f.index.add_entry(key_of(20).data(), 24);
-    ASSERT_EQ(f.index.merge_index(f.names), std::nullopt);
+    ASSERT_TRUE(f.index.merge_index(f.names).succeeded());
     EXPECT_EQ(f.index_file(), index_of({{10, 32, 0}, {20, 32, 24}, {20, 255, 12}}));
     f.reopen();
-    ASSERT_EQ(f.index.search_index(key_of(20).data(), e), Lookup::found);
+    ASSERT_TRUE((f.index.search_index(key_of(20).data(), e)).found());
     EXPECT_EQ(e.position(numeric), 24);
 }
 
 TEST(RecordIndex, AddDeleteAddInOneFlowKeepsLiveFirst) {
     Files f;
-    ASSERT_TRUE(f.index.allocate_buffer(100));
+    ASSERT_TRUE(f.index.allocate_buffer(100).succeeded());
     f.index.add_entry(key_of(20).data(), 0);
     IndexEntry e;
     Found where{};
-    ASSERT_EQ(f.index.find_key(key_of(20).data(), e, &where), Lookup::found);
+    ASSERT_TRUE((f.index.find_key(key_of(20).data(), e, &where)).found());
     EXPECT_EQ(where, Found::buffer);
-    EXPECT_EQ(f.index.mark_deleted(e), std::nullopt);
-    EXPECT_EQ(f.index.key_in_use(key_of(20).data()), Lookup::not_found);
+    ASSERT_TRUE(f.index.mark_deleted(e).succeeded());
+    EXPECT_TRUE((f.index.key_in_use(key_of(20).data())).not_found());
     f.index.add_entry(key_of(20).data(), 12);
-    EXPECT_EQ(f.index.key_in_use(key_of(20).data()), Lookup::found);
-    ASSERT_EQ(f.index.merge_index(f.names), std::nullopt);
+    EXPECT_TRUE((f.index.key_in_use(key_of(20).data())).found());
+    ASSERT_TRUE(f.index.merge_index(f.names).succeeded());
     EXPECT_EQ(f.index_file(), index_of({{20, 32, 12}, {20, 255, 0}}));
 }
 
@@ -223,7 +223,7 @@ TEST(RecordIndex, MergeOfALargeIndexCarriesEveryEntryInOrder) {
                                       old[2 * per_read].key};
     while (keys.size() < 100)
         keys.push_back(std::uniform_int_distribution<std::int32_t>(-10, old.back().key + 10)(rng));
-    ASSERT_TRUE(f.index.allocate_buffer(100));
+    ASSERT_TRUE(f.index.allocate_buffer(100).succeeded());
     std::vector<Entry> fresh;
     for (std::size_t i = 0; i < keys.size(); ++i) {
         f.index.add_entry(key_of(keys[i]).data(), 1'000'000 + static_cast<std::int32_t>(i));
@@ -232,7 +232,7 @@ TEST(RecordIndex, MergeOfALargeIndexCarriesEveryEntryInOrder) {
     // The third new entry is deleted within the flow.
     IndexEntry e;
     e.set(numeric, key_of(keys[2]).data(), flag_live, 1'000'002);
-    ASSERT_EQ(f.index.mark_deleted(e), std::nullopt);
+    ASSERT_TRUE(f.index.mark_deleted(e).succeeded());
     fresh[2].flag = flag_deleted;
 
     std::stable_sort(fresh.begin(), fresh.end(), [](const Entry& a, const Entry& b) {
@@ -245,7 +245,7 @@ TEST(RecordIndex, MergeOfALargeIndexCarriesEveryEntryInOrder) {
         const Entry& next = take_new ? fresh[i++] : old[j++];
         want += entry_bytes(next.key, next.flag, next.position);
     }
-    ASSERT_EQ(f.index.merge_index(f.names), std::nullopt);
+    ASSERT_TRUE(f.index.merge_index(f.names).succeeded());
     const std::string got = f.index_file();
     ASSERT_EQ(got.size(), want.size());
     for (std::size_t at = 0; at < got.size(); at += 9)
@@ -254,8 +254,8 @@ TEST(RecordIndex, MergeOfALargeIndexCarriesEveryEntryInOrder) {
 
 TEST(RecordIndex, NothingAddedLeavesTheIndexAlone) {
     Files f(index_of({{1, 32, 0}}));
-    ASSERT_TRUE(f.index.allocate_buffer(100));
-    EXPECT_EQ(f.index.merge_index(f.names), std::nullopt);
+    ASSERT_TRUE(f.index.allocate_buffer(100).succeeded());
+    ASSERT_TRUE(f.index.merge_index(f.names).succeeded());
     EXPECT_NE(f.state.index_handle, 0);
     EXPECT_FALSE(f.temp_exists());
 }
@@ -279,7 +279,7 @@ TEST(RecordIndex, NoFailedStepOfTheMergeLosesTheOldIndex) {
     };
     for (const auto& c : cases) {
         Files f(old);
-        ASSERT_TRUE(f.index.allocate_buffer(100));
+        ASSERT_TRUE(f.index.allocate_buffer(100).succeeded());
         f.index.add_entry(key_of(20).data(), 24);
         set_file_fault_hook(
             [&](FileOp op, std::string_view name) { return op == c.op && name == c.file; });
@@ -297,7 +297,7 @@ TEST(RecordIndex, MergeStopsWhenTheOldIndexCannotBeReadToItsEnd) {
     for (int k = 0; k < 40000; ++k)
         old += entry_bytes(2 * k, flag_live, 12 * k);
     Files f(old);
-    ASSERT_TRUE(f.index.allocate_buffer(100));
+    ASSERT_TRUE(f.index.allocate_buffer(100).succeeded());
     f.index.add_entry(key_of(7).data(), 120000);
     int reads = 0;
     set_file_fault_hook([&](FileOp op, std::string_view name) {
@@ -313,9 +313,9 @@ TEST(RecordIndex, MergeStopsWhenTheOldIndexCannotBeReadToItsEnd) {
 TEST(RecordIndex, MergeReplacesAnOldTempIndex) {
     Files f(index_of({{1, 32, 0}}));
     TempDrives::write(f.drives.drive('b') / "inv00.tmp", "leftover garbage");
-    ASSERT_TRUE(f.index.allocate_buffer(10));
+    ASSERT_TRUE(f.index.allocate_buffer(10).succeeded());
     f.index.add_entry(key_of(2).data(), 12);
-    ASSERT_EQ(f.index.merge_index(f.names), std::nullopt);
+    ASSERT_TRUE(f.index.merge_index(f.names).succeeded());
     EXPECT_EQ(f.index_file(), index_of({{1, 32, 0}, {2, 32, 12}}));
 }
 
@@ -335,19 +335,21 @@ TEST(RecordIndex, FetchAcceptsOnlyAWholeRecordWithTheKey) {
     for (const auto& c : cases) {
         IndexEntry e;
         e.set(numeric, key_of(c.key).data(), flag_live, c.position);
-        EXPECT_EQ(f.index.fetch_record(e, record.data()), c.ok) << c.key << "@" << c.position;
+        EXPECT_EQ(f.index.fetch_record(e, record.data()).succeeded(), c.ok)
+            << c.key << "@" << c.position;
     }
 }
 
 TEST(RecordIndex, ScanGivesLiveEntriesInOrder) {
     Files f(index_of({{1, 32, 0}, {2, 255, 12}, {3, 32, 24}, {3, 255, 36}, {4, 32, 48}}));
-    ASSERT_TRUE(f.index.start_scan());
+    ASSERT_TRUE(f.index.start_scan().succeeded());
     std::vector<std::int32_t> positions;
     IndexEntry e;
-    while (f.index.next_live(e))
+    Result step;
+    while ((step = f.index.next_live(e)).found())
         positions.push_back(e.position(numeric));
     EXPECT_EQ(positions, (std::vector<std::int32_t>{0, 24, 48}));
-    EXPECT_FALSE(f.index.scan_cut_short());
+    EXPECT_TRUE(step.not_found());
 }
 
 TEST(RecordIndex, ScanToldCutShortByAFailedRead) {
@@ -356,25 +358,27 @@ TEST(RecordIndex, ScanToldCutShortByAFailedRead) {
     for (int k = 0; k < 40000; ++k)
         contents += entry_bytes(k, flag_live, 12 * k);
     Files f(contents);
-    ASSERT_TRUE(f.index.start_scan());
+    ASSERT_TRUE(f.index.start_scan().succeeded());
     int reads = 0;
     set_file_fault_hook([&](FileOp op, std::string_view name) {
         return op == FileOp::read && name == "b:inv00.idx" && ++reads == 2;
     });
     int live = 0;
     IndexEntry e;
-    while (f.index.next_live(e))
+    Result step;
+    while ((step = f.index.next_live(e)).found())
         ++live;
     set_file_fault_hook(nullptr);
     EXPECT_GT(live, 0);
     EXPECT_LT(live, 40000);
-    EXPECT_TRUE(f.index.scan_cut_short());
+    EXPECT_TRUE(step.failed());
+    EXPECT_EQ(step.message(), msg_access);
 }
 
 // The entry-by-entry binary search over the index's bytes in memory, one entry per probe, as
 // the search reads the file: what every search must give, with the probes it makes.
 struct PlainSearch {
-    Lookup result;
+    Result result;
     std::string entry;  // the entry read last
     std::int32_t probe_position;
     int probes;
@@ -383,7 +387,7 @@ PlainSearch plain_search(const std::string& index, const IndexLayout& l, const s
     const auto e = static_cast<std::int32_t>(l.entry_size);
     const auto size = static_cast<std::int32_t>(index.size());
     std::int32_t lo = 0, hi = size;
-    PlainSearch r{Lookup::not_found, std::string(l.entry_size, '\0'), -1, 0};
+    PlainSearch r{Result::nothing_found(), std::string(l.entry_size, '\0'), -1, 0};
     for (;;) {
         std::int32_t probe = ((hi / e - lo / e) / 2 + lo / e) * e;
         ++r.probes;
@@ -393,7 +397,7 @@ PlainSearch plain_search(const std::string& index, const IndexLayout& l, const s
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(r.entry.data());
         int order = l.compare(bytes, key);
         if (order == 0 && bytes[l.flag_offset] == flag_live) {
-            r.result = Lookup::found;
+            r.result = {};
             return r;
         }
         if (order < 0) {
@@ -468,7 +472,7 @@ TEST(RecordIndex, SearchGivesWhatTheEntryByEntrySearchGives) {
                 });
                 IndexEntry got;
                 f.state.probe_position = -1;
-                const Lookup result = f.index.search_index(key.data(), got);
+                const Result result = f.index.search_index(key.data(), got);
                 set_file_fault_hook(nullptr);
                 SCOPED_TRACE(testing::Message() << c.entries << " entries, key " << s);
                 ASSERT_EQ(result, want.result);
@@ -494,22 +498,22 @@ TEST(RecordIndex, SearchSeesEveryChangeOfTheIndex) {
     std::mt19937 rng(7);
     auto warm = [&] {
         for (int i = 0; i < 300; ++i)
-            f.search(2 * std::uniform_int_distribution<int>(0, 19999)(rng));
+            static_cast<void>(f.search(2 * std::uniform_int_distribution<int>(0, 19999)(rng)));
     };
     warm();
     IndexEntry e;
-    ASSERT_EQ(f.index.search_index(key_of(20000).data(), e), Lookup::found);
-    ASSERT_EQ(f.index.mark_deleted(e), std::nullopt);
-    EXPECT_EQ(f.search(20000), Lookup::not_found) << "the delete is seen";
+    ASSERT_TRUE((f.index.search_index(key_of(20000).data(), e)).found());
+    ASSERT_TRUE(f.index.mark_deleted(e).succeeded());
+    EXPECT_TRUE((f.search(20000)).not_found()) << "the delete is seen";
 
     warm();
-    ASSERT_TRUE(f.index.allocate_buffer(10));
+    ASSERT_TRUE(f.index.allocate_buffer(10).succeeded());
     f.index.add_entry(key_of(20001).data(), 999);
-    ASSERT_EQ(f.index.merge_index(f.names), std::nullopt);
+    ASSERT_TRUE(f.index.merge_index(f.names).succeeded());
     f.reopen();
-    ASSERT_EQ(f.index.search_index(key_of(20001).data(), e), Lookup::found) << "merged";
+    ASSERT_TRUE((f.index.search_index(key_of(20001).data(), e)).found()) << "merged";
     EXPECT_EQ(e.position(numeric), 999);
-    f.index.release_buffer();
+    static_cast<void>(f.index.release_buffer());
 
     // Another handle writes a different index of the same size over it.
     warm();
@@ -520,8 +524,8 @@ TEST(RecordIndex, SearchSeesEveryChangeOfTheIndex) {
     ASSERT_NE(other, 0);
     ASSERT_EQ(file_write(shifted.data(), 1, shifted.size(), other), shifted.size());
     ASSERT_EQ(file_close(other), 0);
-    EXPECT_EQ(f.search(2 * 5000), Lookup::not_found);
-    EXPECT_EQ(f.search(2 * 5000 + 1), Lookup::found);
+    EXPECT_TRUE((f.search(2 * 5000)).not_found());
+    EXPECT_TRUE((f.search(2 * 5000 + 1)).found());
 
     // Closed and opened again (the handle number comes back) after a change from outside.
     warm();
@@ -529,8 +533,8 @@ TEST(RecordIndex, SearchSeesEveryChangeOfTheIndex) {
     f.state.index_handle = 0;
     TempDrives::write(f.drives.drive('b') / "inv00.idx", contents);
     f.reopen();
-    EXPECT_EQ(f.search(2 * 5000), Lookup::found);
-    EXPECT_EQ(f.search(2 * 5000 + 1), Lookup::not_found);
+    EXPECT_TRUE((f.search(2 * 5000)).found());
+    EXPECT_TRUE((f.search(2 * 5000 + 1)).not_found());
 }
 
 // A read that fails on a warm index is still the access failure, wherever the probe lies.
@@ -540,13 +544,13 @@ TEST(RecordIndex, FailedReadOfAWarmIndexIsAFailure) {
         contents += entry_bytes(2 * i, flag_live, 12 * i);
     Files f(contents);
     for (int i = 0; i < 2000; ++i)
-        f.search(2 * i * 10);
+        static_cast<void>(f.search(2 * i * 10));
     for (FileOp failing : {FileOp::seek, FileOp::read}) {
         for (int nth : {1, 5, 14}) {
             int ops = 0;
             set_file_fault_hook(
                 [&](FileOp op, std::string_view) { return op == failing && ++ops == nth; });
-            EXPECT_EQ(f.search(2 * 777), Lookup::failed) << nth;
+            EXPECT_TRUE((f.search(2 * 777)).failed()) << nth;
             set_file_fault_hook(nullptr);
         }
     }
@@ -555,16 +559,16 @@ TEST(RecordIndex, FailedReadOfAWarmIndexIsAFailure) {
 TEST(RecordIndex, BufferAllocationCanFailAndReleaseReportsNoBuffer) {
     Files f;
     set_memory_fault_hook([](std::size_t) { return true; });
-    EXPECT_FALSE(f.index.allocate_buffer(100));
+    EXPECT_EQ(f.index.allocate_buffer(100), Result{msg_allocate});
     set_memory_fault_hook(nullptr);
-    EXPECT_FALSE(f.index.release_buffer());
-    EXPECT_TRUE(f.index.allocate_buffer(100));
-    EXPECT_TRUE(f.index.release_buffer());
+    EXPECT_EQ(f.index.release_buffer(), Result{msg_deallocate});
+    EXPECT_TRUE(f.index.allocate_buffer(100).succeeded());
+    EXPECT_TRUE(f.index.release_buffer().succeeded());
 }
 
 TEST(RecordIndex, NameKeysSortAsUnsignedBytes) {
     Files f("", "", &named);
-    ASSERT_TRUE(f.index.allocate_buffer(50));
+    ASSERT_TRUE(f.index.allocate_buffer(50).succeeded());
     const char* names[] = {"apple", "Zebra", "Apple",
                            "\xe9"
                            "clair",
@@ -577,7 +581,7 @@ TEST(RecordIndex, NameKeysSortAsUnsignedBytes) {
         f.index.add_entry(key.data(), position);
         position += 50;
     }
-    ASSERT_EQ(f.index.merge_index(f.names), std::nullopt);
+    ASSERT_TRUE(f.index.merge_index(f.names).succeeded());
     std::string file = f.index_file();
     ASSERT_EQ(file.size(), 200u);
     std::vector<std::string> order;
