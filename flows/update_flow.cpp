@@ -53,17 +53,14 @@ class Flow {
     // A file failure on a bar: the message with the given entry highlighted, then the flow
     // goes to its end step.
     void fail(const Bar& bar, std::uint16_t shown, Message m) {
-        unhighlight_entry(c_, bar, s_.selection);
-        s_.selection = shown;
-        bar_error(c_, bar, shown, message(m));
+        bar_failure(c_, bar, s_.selection, shown, message(m));
         s_.selection = choose_return;
         failed_ = true;
     }
     // A failed write that lets the search go on: the message with the sub-bar's last entry
     // highlighted; the update bar comes back once the search is over.
     Next write_failed(const Bar& bar, Message m) {
-        unhighlight_entry(c_, bar, s_.selection);
-        bar_error(c_, bar, last_entry(bar), message(m));
+        bar_failure(c_, bar, s_.selection, last_entry(bar), message(m));
         s_.selection = sub_confirm;
         stop();
         return Next::go_on;
@@ -128,9 +125,7 @@ void Flow::edit_key() {
 }
 
 void Flow::title_line(std::string_view text) {
-    c_.move(24, 0);
-    c_.clear_to_eol();
-    c_.write(text, attr_reverse);
+    c_.prompt_line(text);
 }
 
 void Flow::run() {
@@ -181,10 +176,9 @@ void Flow::run() {
 void Flow::add() {
     const AppendSlot slot = store_.next_slot();
     if (slot.outcome.failed()) {
-        unhighlight_entry(c_, t_.update_bar, s_.selection);
-        s_.selection = choose_return;
         stop();
-        bar_error(c_, t_.update_bar, choose_return, message(slot.outcome.message()));
+        bar_failure(c_, t_.update_bar, s_.selection, choose_return,
+                    message(slot.outcome.message()));
         failed_ = true;
         return;
     }

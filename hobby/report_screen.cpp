@@ -1,6 +1,7 @@
 // PRINT HOBBY REPORTS: the reporting period (DATES), the choice of a report and the building
 // of its temporary B-tree index (SELECT), and the printing of the report in the index's order
 // (PRINT). The temporary index lives from SELECT to PRINT, RETURN or the next SELECT.
+#include "flows/print_screen.h"
 #include "hobby/report.h"
 #include "hobby/state.h"
 #include "hobby/tables.h"
@@ -119,20 +120,21 @@ struct ReportScreen {
         build(chosen);
     }
 
-    // PRINT; the screen is left afterwards, whatever happened.
+    // PRINT; the screen is left afterwards, whatever happened. The index is dropped once
+    // the report is written; a printer that cannot be had, or stopped taking data, is told
+    // with the open message.
     void print() {
-        if (printer.open().failed()) {
-            fail(msg_open);
-            return;
-        }
-        prompt(print_in_progress);
-        if (index != 0)
-            print_from_index(printer, p.btree, index, p.entry_handle, c.today(), report,
-                             p.active_hobby, p.period);
-        drop_index();
-        // A printer that stopped taking data, or cannot be closed, is told with the open
-        // message, as a printer that cannot be had.
-        if (printer.close().failed()) fail(msg_open);
+        static_cast<void>(print_on_printer(
+            printer,
+            [&](LineSink& sink) -> Result {
+                prompt(print_in_progress);
+                if (index != 0)
+                    print_from_index(sink, p.btree, index, p.entry_handle, c.today(), report,
+                                     p.active_hobby, p.period);
+                drop_index();
+                return {};
+            },
+            [&](Message) { fail(msg_open); }));
     }
 
     void run() {

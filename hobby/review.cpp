@@ -1,5 +1,6 @@
 // VIEW HOBBY INFORMATION: the entries that the criteria choose, one after the other in file
-// order, shown on the entry form.
+// order, shown on the entry form, on the shared review screen.
+#include "flows/review_screen.h"
 #include "hobby/criteria.h"
 #include "hobby/state.h"
 #include "hobby/tables.h"
@@ -9,86 +10,82 @@ namespace md::hobby {
 
 namespace {
 
-constexpr int view_entry = 1;
-constexpr int return_entry = 2;
+// After a scan, after Esc and after a failure alike the view bar comes back (a failure with
+// RETURN highlighted).
+constexpr RecordScreen review_screen{
+    .bar = view_bar,
+    .prompt = ViewPrompt{},  // the criteria ask in their own way
+    .rules = {.after_key = AfterWalk::bar,
+              .after_all = AfterWalk::bar,
+              .key_stopped = AfterWalk::bar,
+              .all_stopped = AfterWalk::bar},
+    .messages = messages,
+    .continue_text = continue_prompt,
+};
 
-struct Review {
-    Program& p;
-    Console& c = p.console;
-    FormBuffer& buffer = p.entry_buffer;
-    PositionalStore store{entry_layout, p.entry_handle};
+class EntryReview : public RecordScreenOps {
+  public:
+    explicit EntryReview(Program& program)
+        : p_(program), store_(entry_layout, program.entry_handle) {}
 
-    // A prompt at (24,0) in reverse that waits at column for a key.
-    void wait_prompt(std::string_view text, int column) {
-        c.move(24, 0);
-        c.clear_to_eol();
-        c.write(text, attr_reverse);
-        c.move(24, column);
-        c.beep();
-        c.read_key();
+    void draw_title(Console& console) override {
+        draw_title_screen(console, review_title_screen);
+        draw_hobby_line(p_);
+    }
+    RecordStore& store() override { return store_; }
+    RecordBytes record() override { return p_.entry; }
+    ViewForm view_form() override {
+        ViewForm form;
+        form.form = entry_form;
+        form.buffer = &p_.entry_buffer;
+        form.key_field = efield_number;
+        return form;
+    }
+    void show_record(Console& console) override {
+        entry_record_to_form(p_.entry, p_.entry_buffer);
+        md::show_record(console, entry_form, p_.entry_buffer);
     }
 
-    // Shows the entry in the record buffer and waits for a key; false for Esc.
-    bool show() {
-        entry_record_to_form(p.entry, buffer);
-        show_record(c, entry_form, buffer);
-        c.move(24, 0);
-        c.clear_to_eol();
-        c.write(continue_prompt, attr_reverse);
-        const Field& f = entry_fields[efield_number];
-        c.move(f.row, f.input_column);
-        return c.read_key() != key::esc;
-    }
-
-    // The VIEW operation; returns when the view bar is due again.
-    void view() {
+    // The criteria in place of a key: a number that names no live entry asks for them again,
+    // a scan that finds nothing goes back to the bar; each says so on row 24 and waits.
+    ViewSearch ask(Console& console, const ViewForm&, const ViewPrompt&) override {
         for (;;) {
-            const std::optional<Query> query = ask_entry_criteria(p, review_prompts);
-            if (!query) return;
-            auto cursor = store.find(*query);
-            bool shown = false;
-            Match match;
-            for (;;) {
-                const Result step = cursor->next(match, p.entry);
-                if (step.failed()) {
-                    p.state.selection = return_entry;
-                    bar_error(c, view_bar, return_entry, messages[step.message()]);
-                    return;
-                }
-                if (step.not_found()) break;
-                shown = true;
-                if (!show()) return;
+            ViewSearch search;
+            const std::optional<Query> query = ask_entry_criteria(p_, review_prompts);
+            if (!query) return search;
+            search.all = query->kind == Query::Kind::all;
+            search.cursor = store_.find(*query);
+            const Result first = search.cursor->next(search.match, p_.entry);
+            if (first.found()) {
+                search.answer = ViewAnswer::found;
+                return search;
             }
-            if (shown) return;
-            if (query->kind == Query::Kind::number) {
-                // A number that names no live entry: the criteria are asked again.
-                wait_prompt(entry_not_found, entry_not_found_cursor);
-                continue;
+            if (first.failed()) {
+                search.answer = ViewAnswer::failed;
+                search.failure = first.message();
+                return search;
             }
-            wait_prompt(no_records_found, no_records_cursor);
-            return;
+            const bool by_number = query->kind == Query::Kind::number;
+            console.prompt_line(by_number ? entry_not_found : no_records_found);
+            console.move(24, by_number ? entry_not_found_cursor : no_records_cursor);
+            console.beep();
+            console.read_key();
+            if (by_number) continue;
+            search.answer = ViewAnswer::nothing;
+            return search;
         }
     }
 
-    void run() {
-        StateRecord& s = p.state;
-        draw_title_screen(c, review_title_screen);
-        draw_hobby_line(p);
-        s.selection = view_entry;
-        for (;;) {
-            draw_form(c, entry_form, view_bar);
-            s.bar_key = static_cast<std::uint8_t>(run_bar(c, view_bar, s.selection));
-            if (s.selection != view_entry) return;
-            view();
-        }
-    }
+  private:
+    Program& p_;
+    PositionalStore store_;
 };
 
 }  // namespace
 
 void entry_review_screen(Program& program) {
-    Review review{program};
-    review.run();
+    EntryReview review(program);
+    run_review_screen(program.console, program.state, review_screen, review);
 }
 
 }  // namespace md::hobby

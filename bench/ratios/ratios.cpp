@@ -33,10 +33,9 @@
 #include <vector>
 
 #include "btree/btree.h"
-#include "inventory/compress.h"
-#include "inventory/print.h"
-#include "inventory/program.h"
 #include "inventory/record.h"
+#include "inventory/state.h"
+#include "inventory/tables.h"
 #include "platform/files.h"
 #include "storage/record_index.h"
 #include "ui/console.h"

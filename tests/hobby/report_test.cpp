@@ -327,6 +327,24 @@ TEST(HobbyReports, APrinterThatStopsTakingDataIsReportedAtClose) {
     EXPECT_FALSE(std::filesystem::exists(r.path("ent01.idx")));
 }
 
+TEST(HobbyReports, APrinterThatCannotBeOpenedLeavesTheScreen) {
+    Reports r(entries_numbered(1));
+    ::setenv("MERIDALE_PRINTER", (r.drives.root() / "no-such-dir" / "p.txt").c_str(), 1);
+    r.dates();
+    r.key('s');
+    r.key('i');
+    r.key('p');
+    const std::size_t message = r.mark();
+    r.key(enter);
+    const std::size_t menu = r.mark();
+    r.end();
+    r.run();
+    EXPECT_EQ(r.at(message).text(24, 0, 45), "Unable to open hobbies file; Press <return>: ");
+    EXPECT_EQ(r.at(message).at(6, 49).attr, attr_reverse) << "RETURN highlighted";
+    EXPECT_EQ(r.at(menu).text(14, 27, 19), "RETURN TO MAIN MENU");
+    EXPECT_FALSE(std::filesystem::exists(r.path("ent01.idx"))) << "no index is left behind";
+}
+
 TEST(HobbyReports, AnIndexThatCannotBeCreatedShowsTheWriteMessage) {
     Reports r(entries_numbered(1));
     r.key('s');

@@ -266,7 +266,7 @@ TEST_F(StoreTest, SearchPassesOverDeletedRecordsAndRecordsOfAnotherName) {
     for (auto [name, number] : {std::pair{"ZED", 1}, std::pair{"DORA", 9}}) {
         IndexOperation insert;
         insert.operation = btree_operation::insert;
-        insert.index_number = static_cast<std::uint16_t>(state.index_handle);
+        insert.index_number = state.btree_index;
         insert.set_key(name30(name));
         insert.record_number = static_cast<std::uint16_t>(number);
         ASSERT_EQ(package.call(insert), 0);
