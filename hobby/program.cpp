@@ -25,16 +25,6 @@ void draw_hobby_line(Program& program) {
 
 namespace {
 
-Shown open_hobby_list(Program& program) {
-    if (program.list_handle != 0) return Shown::nothing;
-    program.list_handle = file_open(program.names[hobby_list_file], "a");
-    if (program.list_handle == 0) {
-        program.console.error_prompt(messages[msg_open]);
-        return Shown::failure;
-    }
-    return Shown::nothing;
-}
-
 // At the end the results are not looked at: the program ends either way.
 void close_files(Program& program) {
     static_cast<void>(close_entry_file(program));
@@ -84,7 +74,10 @@ void run_entry(Program& program, int entry) {
 
 void run(Program& program) {
     ShellHooks hooks;
-    hooks.open_files = [&] { return open_hobby_list(program); };
+    hooks.open_files = [&] {
+        return open_program_file(program.console, program.list_handle,
+                                 program.names[hobby_list_file], messages);
+    };
     hooks.close_files = [&] { close_files(program); };
     hooks.run_entry = [&](int entry) { run_entry(program, entry); };
     run_main_menu(program.console, shell_tables, hooks, program.menu_selection);

@@ -1,6 +1,7 @@
 // SELECT ACTIVE HOBBY: the hobby selection list, pages of 14 live hobbies in file order, and
 // the opening of the chosen hobby's entry file.
 #include "flows/active_selection.h"
+#include "flows/shell.h"
 #include "hobby/state.h"
 #include "hobby/tables.h"
 
@@ -34,12 +35,8 @@ bool choose_hobby(Program& p, std::uint32_t number) {
     // The number comes from the record's place in the file, so no byte of a damaged record
     // can reach a file name.
     name_files_for(std::span{p.names}.subspan(entry_file, 2), hobby_digits_offset, number);
-    p.entry_handle = file_open(p.names[entry_file], "a");
-    if (p.entry_handle == 0) {
-        p.console.error_prompt(messages[msg_open]);
-        return false;
-    }
-    return true;
+    return open_program_file(p.console, p.entry_handle, p.names[entry_file], messages) ==
+           Shown::nothing;
 }
 
 }  // namespace
