@@ -22,11 +22,7 @@ struct Criteria {
     Console& c = p.console;
     FormBuffer& buffer = p.entry_buffer;
 
-    void prompt(std::string_view text) {
-        c.move(24, 0);
-        c.clear_to_eol();
-        c.write(text, attr_reverse);
-    }
+    void prompt(std::string_view text) { c.prompt_line(text); }
 
     // Edits one field from its first position; its exit key.
     int edit(int field) {

@@ -32,17 +32,10 @@ struct ReportScreen {
         }
     }
 
-    void prompt(std::string_view text) {
-        c.move(24, 0);
-        c.clear_to_eol();
-        c.write(text, attr_reverse);
-    }
+    void prompt(std::string_view text) { c.prompt_line(text); }
 
-    void fail(Message m) {
-        unhighlight_entry(c, report_bar, s.selection);
-        s.selection = report_return;
-        bar_error(c, report_bar, s.selection, messages[m]);
-    }
+    // A failure of SELECT or PRINT: its message with RETURN highlighted.
+    void fail(Message m) { bar_failure(c, report_bar, s.selection, report_return, messages[m]); }
 
     // Closes and removes the temporary index, if there is one.
     void drop_index() {
