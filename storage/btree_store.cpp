@@ -395,6 +395,10 @@ BtreeNameStore::Copied BtreeNameStore::build(const std::string* records_to,
         }
         return fail(step, message);
     };
+    // The new index's blocks stay in memory until every entry is in, then each is written
+    // once: a build makes no file operation per insert.
+    if (package_.hold_blocks(new_index) != btree_error::done)
+        return abandon(CompressStep::create_index, msg_open);
 
     std::vector<std::uint8_t> chunk(records_per_read * record_size_);
     std::vector<std::uint8_t> out;
@@ -427,6 +431,9 @@ BtreeNameStore::Copied BtreeNameStore::build(const std::string* records_to,
         read += static_cast<std::uint32_t>(got);
     }
 
+    // A block that cannot be written is a failed insert, as it was when each insert wrote.
+    if (package_.write_held_blocks(new_index) != btree_error::done)
+        return abandon(CompressStep::insert, msg_write);
     if (target != 0) {
         if (file_flush(target) != 0) return abandon(CompressStep::finish_new, msg_write);
         const int closed = file_close(target);
