@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/files.h"
-
 namespace md {
 
 void BtreeKeys::add(std::string_view key, std::uint16_t number) {
@@ -21,32 +19,25 @@ void BtreeKeys::reserve(std::size_t keys) {
 BtreeBuild build_btree(BtreePackage& package, const std::string& file, const BtreeKeys& keys) {
     BtreeBuild build;
     IndexOperation op;
-    op.operation = btree_operation::create;
     op.file_name = file;
     op.key_length = keys.key_length();
-    if (package.call(op) != btree_error::done) {
-        build.failed = BtreeBuild::Failed::create;
-        build.error = op.error;
+    std::size_t next = 0;
+    const int error = build_btree_index(package, op, [&](BtreeBuildEntry& entry) {
+        if (next == keys.size()) return false;
+        entry.key = keys.key(next);
+        entry.record_number = keys.number(next);
+        ++next;
+        return true;
+    });
+    if (error != btree_error::done) {
+        // Only the create reports that the file cannot be had; every later step is an insert
+        // or the writing of its blocks.
+        build.failed = error == btree_error::cannot_open ? BtreeBuild::Failed::create
+                                                         : BtreeBuild::Failed::insert;
+        build.error = static_cast<std::int16_t>(error);
         return build;
     }
-    const std::uint16_t index = op.index_number;
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        op.operation = btree_operation::insert;
-        op.index_number = index;
-        op.set_key(keys.key(i));
-        op.record_number = keys.number(i);
-        if (package.call(op) != btree_error::done) {
-            build.failed = BtreeBuild::Failed::insert;
-            build.error = op.error;
-            IndexOperation close;
-            close.operation = btree_operation::close;
-            close.index_number = index;
-            package.call(close);
-            file_delete(file);
-            return build;
-        }
-    }
-    build.index_number = index;
+    build.index_number = op.index_number;
     return build;
 }
 

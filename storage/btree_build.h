@@ -1,8 +1,9 @@
 // A B-tree index built from many keys at once (a report's temporary index). The keys are
-// collected first, each with its record number, in the order they would be inserted; the
-// build creates the index file (any file of that name is replaced) and adds them all, so
-// that equal keys come out of a walk newest first, as single inserts give them. The index is
-// left open for the walk that reads it.
+// collected first, each with its record number, in the order they would be inserted, in one
+// flat block of memory; the package's build then creates the index file (any file of that
+// name is replaced) and adds them all with its blocks held in memory, so that equal keys
+// come out of a walk newest first, as single inserts give them. The index is left open for
+// the walk that reads it.
 #pragma once
 
 #include <cstddef>
@@ -43,8 +44,8 @@ struct BtreeBuild {
     std::int16_t error = 0;          // the package's code of the failed step
 };
 
-// Creates file and adds every key. On a failed insert the index is closed and the file
-// removed, so nothing half built is left behind.
+// Creates file and adds every key. On a failure the index is let go and the file removed,
+// so nothing half built is left behind.
 BtreeBuild build_btree(BtreePackage& package, const std::string& file, const BtreeKeys& keys);
 
 }  // namespace md
