@@ -127,7 +127,9 @@ struct ReportScreen {
                 drop_index();
                 return {};
             },
-            [&](Message) { fail(msg_open); }));
+            [&](Message, std::string_view note) {
+                bar_failure(c, report_bar, s.selection, report_return, messages[msg_open], note);
+            }));
     }
 
     void run() {
