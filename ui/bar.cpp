@@ -83,6 +83,12 @@ void bar_failure(Console& console, const Bar& bar, std::uint16_t& selection, int
 
 int run_bar(Console& console, const Bar& bar, std::uint16_t& selection,
             const std::function<bool(int key)>& other_key) {
+    return run_bar_or_leave(console, bar, selection, {}, other_key);
+}
+
+int run_bar_or_leave(Console& console, const Bar& bar, std::uint16_t& selection,
+                     std::span<const int> leave_keys,
+                     const std::function<bool(int key)>& other_key) {
     highlight_entry(console, bar, selection);
     for (;;) {
         int k = console.read_key();
@@ -98,6 +104,8 @@ int run_bar(Console& console, const Bar& bar, std::uint16_t& selection,
             move_selection(console, bar, selection, k);
             continue;
         }
+        for (int leave : leave_keys)
+            if (k == leave) return k;
         if (!other_key || !other_key(k)) console.beep();
     }
 }

@@ -63,4 +63,10 @@ void bar_failure(Console& console, const Bar& bar, std::uint16_t& selection, int
 int run_bar(Console& console, const Bar& bar, std::uint16_t& selection,
             const std::function<bool(int key)>& other_key = {});
 
+// The same loop for a bar that some keys also leave (Esc on the selection bars): returns
+// 13 when an entry is chosen, or the leaving key, with the selection as it was.
+int run_bar_or_leave(Console& console, const Bar& bar, std::uint16_t& selection,
+                     std::span<const int> leave_keys,
+                     const std::function<bool(int key)>& other_key = {});
+
 }  // namespace md

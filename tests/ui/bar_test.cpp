@@ -108,6 +108,26 @@ TEST(Bar, APasteIsDroppedWithABeep) {
     EXPECT_EQ(b.sc.device.keys_left(), 0u);
 }
 
+TEST(Bar, ALeavingKeyEndsTheLoopWithTheSelectionKept) {
+    constexpr int leave[] = {key::esc};
+    BarRun b;
+    draw_bar(b.sc.console, review_bar);
+    b.selection = 2;
+    b.sc.device.add({key::up, key::left, key::esc});
+    EXPECT_EQ(run_bar_or_leave(b.sc.console, review_bar, b.selection, leave), key::esc);
+    EXPECT_EQ(b.selection, 1);
+    EXPECT_EQ(b.sc.device.beeps(), 1);  // Up only
+
+    b.sc.device.add({key::pgdn, 'r'});
+    int offered = 0;
+    EXPECT_EQ(run_bar_or_leave(b.sc.console, review_bar, b.selection, leave,
+                               [&](int k) { return k == key::pgdn && ++offered > 0; }),
+              key::enter);
+    EXPECT_EQ(offered, 1);
+    EXPECT_EQ(b.selection, 2);
+    EXPECT_EQ(b.sc.device.beeps(), 1);
+}
+
 TEST(Bar, MainBarKeepsAShortMessageSubBarClearsIt) {
     BarRun main_run;
     main_run.sc.console.short_message("Duplicate item number-reenter");
