@@ -3,6 +3,7 @@
 #include "address/columns.h"
 #include "automobile/columns.h"
 #include "drink/columns.h"
+#include "hobby/columns.h"
 #include "inventory/columns.h"
 #include "meal/columns.h"
 
@@ -18,6 +19,8 @@ constexpr const RecordKind* kinds[] = {
     &address::record_kind,
     &meal::record_kind,
     &drink::record_kind,
+    &hobby::hobby_kind,
+    &hobby::entry_kind,
 };
 // clang-format on
 
