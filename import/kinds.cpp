@@ -1,0 +1,164 @@
+#include "import/kinds.h"
+
+#include <algorithm>
+
+#include "address/columns.h"
+#include "address/record.h"
+#include "address/tables.h"
+#include "automobile/columns.h"
+#include "automobile/record.h"
+#include "automobile/tables.h"
+#include "import/text.h"
+#include "inventory/columns.h"
+#include "inventory/record.h"
+#include "inventory/tables.h"
+
+namespace md::importing {
+
+namespace {
+
+// The program's record buffer, filled by its own conversion, into the import's bytes.
+template <std::size_t N>
+void copy_record(const std::array<std::uint8_t, N>& record, RecordBytes bytes) {
+    std::copy(record.begin(), record.end(), bytes.begin());
+}
+
+// ---- inventory
+
+void inventory_to_record(const FormBuffer& buffer, RecordBytes bytes) {
+    inventory::Record record;
+    inventory::reset_record(record);
+    inventory::form_to_record(buffer, record);
+    copy_record(record, bytes);
+}
+
+std::optional<std::string> inventory_key(const FormBuffer& buffer) {
+    std::array<std::uint8_t, 4> key{};
+    if (!inventory::form_key(buffer, key.data())) return std::nullopt;
+    return std::string(key.begin(), key.end());
+}
+
+constexpr ImportKind inventory_kind{
+    .kind = &inventory::record_kind,
+    .fields = inventory::form_fields,
+    .slot_width = inventory::form_slot_width,
+    .to_record = inventory_to_record,
+    .key = inventory_key,
+    .key_field = inventory::field_item_number,
+    .empty_key = inventory::item_number_message,
+    .duplicate_key = "Duplicate item number",
+    .file_names = inventory::default_file_names,
+    .messages = inventory::messages,
+};
+
+// ---- vehicles and transactions
+
+void vehicle_to_record(const FormBuffer& buffer, RecordBytes bytes) {
+    automobile::VehicleRecord record;
+    automobile::reset_vehicle(record);
+    automobile::vehicle_form_to_record(buffer, record);
+    copy_record(record, bytes);
+}
+
+constexpr ImportKind vehicle_kind{
+    .kind = &automobile::vehicle_kind,
+    .fields = automobile::vehicle_fields,
+    .slot_width = automobile::vehicle_slot_width,
+    .assigned_field = automobile::vfield_number,
+    .to_record = vehicle_to_record,
+    .full = automobile::vehicle_file_full,
+    .file_names = automobile::default_file_names,
+    .messages = automobile::messages,
+};
+
+void transaction_to_record(const FormBuffer& buffer, RecordBytes bytes) {
+    automobile::TransactionRecord record;
+    automobile::reset_transaction(record);
+    automobile::transaction_form_to_record(buffer, record);
+    copy_record(record, bytes);
+}
+
+// The program's completeness check, which shows its message on row 24: the message is read
+// back from there.
+std::optional<Problem> transaction_complete(Console& console, FormBuffer& buffer) {
+    console.move(24, 0);
+    console.clear_to_eol();
+    const int field = automobile::incomplete_transaction(console, buffer);
+    if (field < 0) return std::nullopt;
+    std::string shown;
+    for (int col = 0; col < 80; ++col)
+        shown.push_back(static_cast<char>(console.screen().at(24, col).ch));
+    std::string reason(trim_end(shown));
+    while (!reason.empty() && reason.front() == ' ')
+        reason.erase(0, 1);
+    if (reason.empty()) reason = "must not be 0";
+    return Problem{
+        std::string(automobile::transaction_kind.columns[static_cast<std::size_t>(field)].name),
+        reason};
+}
+
+constexpr ImportKind transaction_kind{
+    .kind = &automobile::transaction_kind,
+    .fields = automobile::transaction_fields,
+    .slot_width = automobile::transaction_slot_width,
+    .assigned_field = automobile::tfield_number,
+    .to_record = transaction_to_record,
+    .full = automobile::transaction_file_full,
+    .complete = transaction_complete,
+    // The transaction file of vehicle 00; the vehicle's number goes in place of the "00".
+    .file_names = std::span<const std::string_view>(automobile::default_file_names).subspan(1, 1),
+    .messages = automobile::messages,
+};
+
+// ---- addresses
+
+void address_to_record(const FormBuffer& buffer, RecordBytes bytes) {
+    address::Record record;
+    address::reset_record(record);
+    address::form_to_record(buffer, record);
+    copy_record(record, bytes);
+}
+
+// ADD's duplicate test takes the whole name as it is stored.
+std::optional<std::string> address_key(const FormBuffer& buffer) {
+    if (buffer.used(address::field_name) == 0) return std::nullopt;
+    return std::string(buffer.text(address::field_name, address::name_length));
+}
+
+constexpr ImportKind address_kind{
+    .kind = &address::record_kind,
+    .fields = address::form_fields,
+    .slot_width = address::form_slot_width,
+    .to_record = address_to_record,
+    .key = address_key,
+    .key_field = address::field_name,
+    .empty_key = address::update_texts.empty_key,
+    .duplicate_key = address::update_texts.duplicate_key,
+    .full = "Name & address file full; no more names can be added",
+    .file_names = address::default_file_names,
+    .messages = address::messages,
+};
+
+constexpr const ImportKind* kinds[] = {&inventory_kind, &vehicle_kind, &transaction_kind,
+                                       &address_kind};
+
+}  // namespace
+
+std::span<const ImportKind* const> import_kinds() {
+    return kinds;
+}
+
+const ImportKind* find_import_kind(std::string_view name) {
+    for (const ImportKind* k : kinds)
+        if (k->kind->name == name) return k;
+    return nullptr;
+}
+
+std::string message_line(std::string_view message) {
+    for (std::string_view tail : {": Press <return>", "; Press <return>"})
+        if (auto at = message.find(tail); at != std::string_view::npos)
+            message = message.substr(0, at);
+    return std::string(trim_end(message));
+}
+
+}  // namespace md::importing
