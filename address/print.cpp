@@ -1,10 +1,10 @@
-#include "address/print.h"
-
+// PRINT NAME & ADDRESS LIST: the records whose names hold the typed text, or ALL, printed as
+// an address list, nine six-line blocks to a 66-line page.
 #include <string>
 
-#include "address/names.h"
 #include "address/state.h"
 #include "address/tables.h"
+#include "flows/print_screen.h"
 #include "ui/title_box.h"
 
 namespace md::address {
@@ -78,84 +78,33 @@ void address_block(PageFrame& frame, const Record& r) {
 
 namespace {
 
-struct Print {
-    Program& p;
-    bool printer_failed = false;  // the printer could not be opened: the run does nothing more
+class NamePrint final : public PrintScreenOps {
+  public:
+    explicit NamePrint(Program& p) : p_(p) {}
 
-    // Shows "Printing in process " and prints the record's block; keys typed meanwhile are
-    // dropped, and Esc among them stops the run after this record.
-    bool print_step() {
-        Console& c = p.console;
-        StateRecord& s = p.state;
-        c.move(24, 0);
-        c.clear_to_eol();
-        c.write(printing_text, attr_reverse);
-        c.move(24, 19);
-        if (s.count == print_first) {
-            p.report.start_run(c.today());
-            s.count = print_next;
-            if (p.printer.open().failed()) {
-                printer_failed = true;
-                // The address book shows its access message for a printer it cannot have.
-                bar_failure(p, print_bar, msg_access);
-                return false;
-            }
-        }
-        p.report.block([&](PageFrame& frame) { address_block(frame, p.record); });
-        if (c.esc_typed()) {
-            s.selection = return_entry;
-            return false;
-        }
-        return true;
+    void draw_title(Console& c) override {
+        draw_title_screen(c, sub_title_screen(review_program_line, print_title));
     }
+    RecordStore& store() override { return p_.store; }
+    RecordBytes record() override { return p_.record; }
+    ViewForm view_form() override { return name_view_form(p_); }
+    void show_record(Console& c) override {
+        record_to_form(p_.record, p_.form_buffer);
+        md::show_record(c, form, p_.form_buffer);
+    }
+    PrinterSink& printer() override { return p_.printer; }
+    PageFrame& frame() override { return p_.report; }
+    void print_block(PageFrame& frame) override { address_block(frame, p_.record); }
 
-    // One prompt and its run, which starts at page 1. A run stopped by Esc or a failure
-    // still completes the page it printed on.
-    void prompt() {
-        StateRecord& s = p.state;
-        s.count = print_first;
-        const NameAnswer answer = ask_name(p, print_prompt);
-        if (answer == NameAnswer::empty) {
-            s.bar_key = 0;
-            s.done = true;
-            return;
-        }
-        printer_failed = false;
-        walk_names(p, answer, print_bar, [this] { return print_step(); });
-        if (!printer_failed && p.report.printed()) {
-            s.count = print_finish;
-            p.report.finish();
-            // A printer that stopped taking data is told when it is closed.
-            if (const Result closed = p.printer.close(); closed.failed())
-                bar_failure(p, print_bar, closed.message());
-        } else {
-            // Nothing was printed, or the failure has been shown already.
-            static_cast<void>(p.printer.close());
-        }
-        if (answer == NameAnswer::all) {
-            s.bar_key = 0;
-            s.done = true;
-        }
-    }
+  private:
+    Program& p_;
 };
 
 }  // namespace
 
-void print_screen(Program& p) {
-    StateRecord& s = p.state;
-    Print print{p};
-    s.selection = act_entry;
-    draw_title_screen(p.console, sub_title_screen(review_program_line, print_title));
-    for (;;) {
-        s.done = false;
-        draw_form(p.console, form, print_bar);
-        s.bar_key = static_cast<std::uint8_t>(run_bar(p.console, print_bar, s.selection));
-        if (s.selection == return_entry) return;
-        do {
-            print.prompt();
-        } while (s.bar_key == key::enter && s.selection != return_entry);
-        if (s.bar_key == key::enter) return;  // Esc or a failure during a name search
-    }
+void print_screen(Program& program) {
+    NamePrint print(program);
+    run_print_screen(program.console, program.state, print_tables, print);
 }
 
 }  // namespace md::address

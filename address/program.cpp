@@ -1,4 +1,3 @@
-#include "address/print.h"
 #include "address/state.h"
 #include "address/tables.h"
 #include "flows/shell.h"
@@ -51,12 +50,8 @@ void run(Program& program) {
     };
     hooks.close_files = [&] {
         // Each file that fails to close is reported; the program ends either way.
-        StateRecord& s = program.state;
-        if (s.record_handle != 0) {
-            s.status = file_close(s.record_handle);
-            s.record_handle = 0;
-            if (s.status == -1) program.console.error_prompt(messages[msg_close]);
-        }
+        static_cast<void>(close_program_file(program.console, program.state,
+                                             program.state.record_handle, messages));
         if (program.store.close().failed()) program.console.error_prompt(messages[msg_close]);
     };
     hooks.run_entry = [&](int entry) { run_entry(program, entry); };

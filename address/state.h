@@ -10,6 +10,7 @@
 #include "address/record.h"
 #include "btree/btree.h"
 #include "flows/report.h"
+#include "flows/view_loop.h"
 #include "storage/btree_store.h"
 #include "storage/state.h"
 #include "ui/console.h"
@@ -21,7 +22,7 @@ struct Program {
     explicit Program(Console& c);
 
     Console& console;
-    StateRecord state;               // index_handle holds the open index's number
+    StateRecord state;
     std::vector<std::string> names;  // record file, index file, scratch file, temp index
     std::uint16_t menu_selection = 0;
     BtreePackage package;
@@ -35,10 +36,22 @@ struct Program {
 // Runs the main menu until the user leaves the program.
 void run(Program& program);
 
-// The screens of the main menu entries.
+// The form as the review and print screens see it: NAME asks for a full or partial name, or
+// ALL (review.cpp).
+ViewForm name_view_form(Program& program);
+
+// The screens of the main menu entries, one per source file.
 void update_screen(Program& program);
 void view_screen(Program& program);
 void print_screen(Program& program);
 void compress_screen(Program& program);
+
+// The printed address list (print.cpp): the heading of a page (the date line, the program
+// title and the report title, each followed by an empty line) and the six lines of one
+// record (name, address, city/state/ZIP, phone and dates, comments, an empty line). Several
+// lines are built of pieces separated by NUL bytes, which are sent with the line and take no
+// column on paper.
+void address_list_heading(PageFrame& frame);
+void address_block(PageFrame& frame, const Record& record);
 
 }  // namespace md::address

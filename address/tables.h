@@ -5,6 +5,9 @@
 #include <array>
 #include <string_view>
 
+#include "flows/print_screen.h"
+#include "flows/report.h"
+#include "flows/review_screen.h"
 #include "flows/shell.h"
 #include "flows/update_flow.h"
 #include "storage/message.h"
@@ -173,6 +176,61 @@ inline constexpr std::string_view view_prompt = "Enter partial or full name to r
 inline constexpr std::string_view print_prompt = "Enter partial or full name to print or ALL";
 inline constexpr std::string_view continue_text = "Press <return> to continue";
 inline constexpr std::string_view printing_text = "Printing in process ";
+
+// A name's records one after another and the prompt again; ALL and then the bar. Esc or a
+// failure ends the screen during a name's records, and brings the bar back with RETURN
+// during ALL.
+inline constexpr WalkRules name_walk_rules{
+    .after_key = AfterWalk::ask_again,
+    .after_all = AfterWalk::bar,
+    .key_stopped = AfterWalk::leave,
+    .all_stopped = AfterWalk::bar_on_return,
+    .failure_selects_return = true,
+};
+
+inline constexpr RecordScreen view_tables{
+    .bar = view_bar,
+    .act_entry = act_entry,
+    .return_entry = return_entry,
+    .prompt = {.prompt = view_prompt,
+               .not_found = {},
+               .clear_message = false,
+               .check_key = false,
+               .blank_key_again = false,
+               .unreadable_key_not_found = false},
+    .rules = name_walk_rules,
+    .messages = messages,
+    .continue_text = continue_text,
+};
+
+// Each record is shown as it is printed, "Printing in process " below it; the printer is
+// opened by the first record of a run (the access message when it cannot be) and closed
+// when the run is over. Esc typed while printing stops the run after the record.
+inline constexpr PrintScreen print_tables{
+    .screen = {.bar = print_bar,
+               .act_entry = act_entry,
+               .return_entry = return_entry,
+               .prompt = {.prompt = print_prompt,
+                          .not_found = {},
+                          .clear_message = false,
+                          .check_key = false,
+                          .blank_key_again = false,
+                          .unreadable_key_not_found = false},
+               .rules = name_walk_rules,
+               .messages = messages,
+               .continue_text = {}},
+    .opening = PrinterOpening::at_first_record,
+    .open_failure = msg_access,
+    .progress_text = printing_text,
+    .progress_column = 19,
+    .esc_stops = true,
+    .show_each = true,
+    .once_a_visit = false,
+};
+
+// The printed address list: a six-line page heading and a six-line block per record, nine
+// blocks to a 66-line page.
+inline constexpr PagePolicy address_list_policy{9, 0};
 
 // ---- compress screen ----
 

@@ -1,3 +1,4 @@
+// UPDATE NAME & ADDRESS INFORMATION.
 #include <string>
 
 #include "address/state.h"
@@ -23,12 +24,7 @@ void update_screen(Program& program) {
         if (program.form_buffer.used(field_name) == 0) return std::nullopt;
         return std::string(program.form_buffer.text(field_name, name_length));
     };
-    form.form_query = [&program]() -> std::optional<Query> {
-        const std::uint16_t used = program.form_buffer.used(field_name);
-        if (used == 0) return std::nullopt;
-        return Query{.kind = Query::Kind::substring,
-                     .key = std::string(program.form_buffer.text(field_name, used))};
-    };
+    form.form_query = name_view_form(program).form_query;
     run_update_flow(program.console, program.state, program.store, update_tables, form);
 }
 

@@ -8,14 +8,7 @@ namespace md::automobile {
 Program::Program(Console& c) : console(c), names(data_file_names(default_file_names)) {}
 
 Shown close_transaction_file(Program& program) {
-    if (program.transaction_handle == 0) return Shown::nothing;
-    program.state.status = file_close(program.transaction_handle);
-    program.transaction_handle = 0;
-    if (program.state.status == -1) {
-        program.console.error_prompt(messages[msg_close]);
-        return Shown::failure;
-    }
-    return Shown::nothing;
+    return close_program_file(program.console, program.state, program.transaction_handle, messages);
 }
 
 void draw_vehicle_line(Program& program) {
@@ -33,23 +26,15 @@ void draw_vehicle_line(Program& program) {
 namespace {
 
 Shown open_vehicle_file(Program& program) {
-    if (program.vehicle_handle != 0) return Shown::nothing;
-    program.vehicle_handle = file_open(program.names[vehicle_file], "a");
-    if (program.vehicle_handle == 0) {
-        program.console.error_prompt(messages[msg_open]);
-        return Shown::failure;
-    }
-    return Shown::nothing;
+    return open_program_file(program.console, program.vehicle_handle, program.names[vehicle_file],
+                             messages);
 }
 
 void close_files(Program& program) {
     // Each file that fails to close is reported; the program ends either way.
     static_cast<void>(close_transaction_file(program));
-    if (program.vehicle_handle != 0) {
-        program.state.status = file_close(program.vehicle_handle);
-        program.vehicle_handle = 0;
-        if (program.state.status == -1) program.console.error_prompt(messages[msg_close]);
-    }
+    static_cast<void>(
+        close_program_file(program.console, program.state, program.vehicle_handle, messages));
 }
 
 void run_entry(Program& program, int entry) {

@@ -2,6 +2,7 @@
 #include "automobile/report.h"
 #include "automobile/state.h"
 #include "automobile/tables.h"
+#include "flows/print_screen.h"
 #include "ui/title_box.h"
 
 namespace md::automobile {
@@ -20,12 +21,6 @@ struct ReportScreen {
     Program& p;
     Console& c = p.console;
 
-    void help_line(std::string_view text) {
-        c.move(24, 0);
-        c.clear_to_eol();
-        c.write(text, attr_reverse);
-    }
-
     // One date of the period: an eight-position field edited until the date check takes
     // it (an empty field is taken as eight blanks).
     std::string ask_date(int row) {
@@ -42,10 +37,10 @@ struct ReportScreen {
     }
 
     void set_period() {
-        help_line(start_date_help);
+        c.prompt_line(start_date_help);
         c.write_at(start_date_row, 0, start_date_label);
         p.period.start = ask_date(start_date_row);
-        help_line(end_date_help);
+        c.prompt_line(end_date_help);
         c.move(end_date_row, 0);
         c.clear_to_eol();
         c.write_at(end_date_row, 0, end_date_label);
@@ -53,7 +48,7 @@ struct ReportScreen {
     }
 
     ReportRun run_report(LineSink& sink) {
-        help_line(report_in_progress);
+        c.prompt_line(report_in_progress);
         PositionalStore store(transaction_layout, p.transaction_handle);
         PageFrame frame = expense_report_frame(sink, p.active_vehicle);
         return write_expense_report(frame, store, p.period, p.active_vehicle, c.today());
@@ -68,16 +63,9 @@ struct ReportScreen {
 
     void to_printer() {
         PrinterSink printer;
-        if (const Result opened = printer.open(); opened.failed()) {
-            bar_error(c, report_bar, report_print, messages[opened.message()]);
-            return;
-        }
-        const ReportRun run = run_report(printer);
-        if (run.outcome.failed())
-            bar_error(c, report_bar, report_print, messages[run.outcome.message()]);
-        // A printer that stopped taking data is found out here.
-        if (const Result closed = printer.close(); closed.failed())
-            bar_error(c, report_bar, report_print, messages[closed.message()]);
+        static_cast<void>(print_on_printer(
+            printer, [this](LineSink& sink) { return run_report(sink).outcome; },
+            [this](Message m) { bar_error(c, report_bar, report_print, messages[m]); }));
     }
 
     void run() {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "automobile/record.h"
+#include "flows/review_screen.h"
 #include "flows/shell.h"
 #include "storage/message.h"
 #include "ui/bar.h"
@@ -204,6 +205,27 @@ inline constexpr auto view_hot_letters = hot_letter_pairs("VvRr", 1);
 inline constexpr Bar view_bar{view_bar_entries, view_hot_letters, bar_row, 1, 2, BarKind::main};
 inline constexpr std::string_view review_prompt = "Enter transaction number to review or ALL";
 inline constexpr std::string_view continue_prompt = "Press <return> to continue";
+
+// A number (the field blanked again after one that names no live transaction) or ALL, and
+// the prompt again; Esc or a failure brings the view bar back with VIEW highlighted.
+inline constexpr RecordScreen review_tables{
+    .bar = view_bar,
+    .act_entry = 1,
+    .return_entry = 2,
+    .prompt = {.prompt = review_prompt,
+               .not_found = transaction_not_found,
+               .clear_message = false,
+               .check_key = false,
+               .blank_key_again = true,
+               .unreadable_key_not_found = true},
+    .rules = {.after_key = AfterWalk::ask_again,
+              .after_all = AfterWalk::ask_again,
+              .key_stopped = AfterWalk::bar,
+              .all_stopped = AfterWalk::bar,
+              .failure_selects_return = false},
+    .messages = messages,
+    .continue_text = continue_prompt,
+};
 
 // Expense report screen.
 inline constexpr BarEntry report_bar_entries[] = {

@@ -193,6 +193,9 @@ BtreePackage::OpenIndex* BtreePackage::open_index(std::uint16_t number) {
 }
 
 void BtreePackage::release(OpenIndex& index) {
+    index.holding = false;
+    index.held = std::vector<std::unique_ptr<BtreeBlock>>();
+    index.held_count = 0;
     index.header.reset();
     index.node.reset();
     index.in_use = false;
@@ -201,6 +204,10 @@ void BtreePackage::release(OpenIndex& index) {
 }
 
 int BtreePackage::read_block(OpenIndex& index, std::uint16_t block, BtreeBlock& buffer) {
+    if (block < index.held.size() && index.held[block]) {
+        buffer = *index.held[block];
+        return btree_error::done;
+    }
     const auto offset = static_cast<std::int32_t>(block * btree_block_size);
     // Every find descends through the same few upper blocks: the file layer keeps what it can
     // of them until the index is written.
@@ -211,12 +218,67 @@ int BtreePackage::read_block(OpenIndex& index, std::uint16_t block, BtreeBlock& 
     return btree_error::done;
 }
 
-int BtreePackage::write_block(OpenIndex& index, std::uint16_t block, const BtreeBlock& buffer) {
+int BtreePackage::write_to_file(OpenIndex& index, std::uint16_t block, const BtreeBlock* blocks,
+                                std::size_t count) {
     const auto offset = static_cast<std::int32_t>(block * btree_block_size);
     if (file_seek(index.file, offset, 0) != offset) return btree_error::seek_failed;
-    if (file_write(buffer.data(), buffer.size(), 1, index.file) != 1)
+    if (file_write(blocks, btree_block_size, count, index.file) != count)
         return btree_error::write_failed;
+    index.blocks_in_file =
+        std::max(index.blocks_in_file, static_cast<std::uint32_t>(block + count));
+    return btree_error::done;
+}
+
+int BtreePackage::write_block(OpenIndex& index, std::uint16_t block, const BtreeBlock& buffer) {
+    if (!index.holding) return write_to_file(index, block, &buffer, 1);
+    if (block >= index.held.size())
+        index.held.resize(std::min<std::size_t>(last_block_number + 1,
+                                                std::max<std::size_t>(block + 1u, 64) * 2));
+    if (!index.held[block]) {
+        index.held[block].reset(new (std::nothrow) BtreeBlock);
+        if (!index.held[block]) return btree_error::no_memory;
+        ++index.held_count;
+    }
+    *index.held[block] = buffer;
+    // A walk bounds its leaves by the blocks of the file; held ones count as written.
     index.blocks_in_file = std::max(index.blocks_in_file, static_cast<std::uint32_t>(block) + 1);
+    if (index.held_count * btree_block_size >= index.hold_limit) return write_held(index);
+    return btree_error::done;
+}
+
+int BtreePackage::write_held(OpenIndex& index) {
+    // Neighbouring blocks go out together, through a buffer of a fixed size.
+    constexpr std::size_t run_limit = 256;
+    std::vector<BtreeBlock> run;
+    run.reserve(std::min(run_limit, index.held_count));
+    std::size_t first = 0;
+    auto send = [&]() {
+        if (run.empty()) return static_cast<int>(btree_error::done);
+        const int r =
+            write_to_file(index, static_cast<std::uint16_t>(first), run.data(), run.size());
+        run.clear();
+        return r;
+    };
+    for (std::size_t b = 0; b < index.held.size(); ++b) {
+        if (!index.held[b]) continue;
+        if (!run.empty() && (b != first + run.size() || run.size() == run_limit)) {
+            if (int r = send(); r != 0) return r;
+        }
+        if (run.empty()) first = b;
+        run.push_back(*index.held[b]);
+    }
+    if (int r = send(); r != 0) return r;
+    for (auto& held : index.held)
+        held.reset();
+    index.held_count = 0;
+    return btree_error::done;
+}
+
+int BtreePackage::hold_blocks(std::uint16_t index_number, std::size_t limit_bytes) {
+    OpenIndex* index = open_index(index_number);
+    if (index == nullptr) return btree_error::not_open;
+    index->holding = true;
+    index->hold_limit = std::max(limit_bytes, btree_block_size);
     return btree_error::done;
 }
 
@@ -232,6 +294,50 @@ bool BtreePackage::allocate_block(OpenIndex& index, std::uint16_t& block) {
     block = static_cast<std::uint16_t>(counter + 1);
     put_word(*index.header, 4, block);
     return true;
+}
+
+int BtreePackage::write_held_blocks(std::uint16_t index_number) {
+    OpenIndex* index = open_index(index_number);
+    if (index == nullptr) return btree_error::not_open;
+    if (int r = write_held(*index); r != 0) return r;
+    index->holding = false;
+    index->held = std::vector<std::unique_ptr<BtreeBlock>>();
+    return btree_error::done;
+}
+
+int build_btree_index(BtreePackage& package, IndexOperation& op,
+                      const std::function<bool(BtreeBuildEntry& entry)>& next) {
+    const std::string file_name = op.file_name;
+    op.operation = btree_operation::create;
+    if (int r = package.call(op); r != 0) {
+        static_cast<void>(file_delete(file_name));  // a create that failed after truncating
+        return r;
+    }
+    const std::uint16_t number = op.index_number;
+    auto fail = [&](int code) {
+        IndexOperation drop;
+        drop.operation = btree_operation::close_without_header;
+        drop.index_number = number;
+        package.call(drop);
+        static_cast<void>(file_delete(file_name));  // a leftover is only a file to replace
+        op.index_number = 0;
+        op.error = static_cast<std::int16_t>(code);
+        return code;
+    };
+    if (int r = package.hold_blocks(number); r != 0) return fail(r);
+    IndexOperation insert;
+    BtreeBuildEntry entry;
+    while (next(entry)) {
+        insert.operation = btree_operation::insert;
+        insert.index_number = number;
+        insert.set_key(entry.key);
+        insert.record_number = entry.record_number;
+        if (int r = package.call(insert); r != 0) return fail(r);
+    }
+    if (int r = package.write_held_blocks(number); r != 0) return fail(r);
+    op.index_number = number;
+    op.error = btree_error::done;
+    return btree_error::done;
 }
 
 int BtreePackage::create(IndexOperation& op) {
@@ -331,10 +437,11 @@ int BtreePackage::close(IndexOperation& op, bool write_header) {
     OpenIndex* index = open_index(op.index_number);
     if (index == nullptr) return btree_error::not_open;
     if (write_header) {
+        if (int r = write_held(*index); r != 0) return r;
         put_word(*index->header, 0, index->root);
         // A header that cannot be written leaves the index open, so nothing more is lost
         // and the caller may try again.
-        if (int r = write_block(*index, 0, *index->header); r != 0) return r;
+        if (int r = write_to_file(*index, 0, index->header.get(), 1); r != 0) return r;
     }
     Handle file = index->file;
     release(*index);

@@ -12,9 +12,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -80,6 +82,18 @@ class BtreePackage {
     // The entry point: runs op.operation and returns op.error.
     int call(IndexOperation& op);
 
+    // A build of many keys at once: from here on the blocks that the open index's inserts
+    // write are held in memory (reads of them are answered from there) and written to the
+    // file each once, in block order, when the index is closed with its header, or whenever
+    // the held blocks reach limit_bytes. The file is byte for byte the one the same inserts
+    // would give one at a time; a close without header drops what is held. A held block that
+    // cannot be written fails the operation that wrote it (the close, or the insert that
+    // reached the limit) with write_failed or seek_failed, and stays held. not_open, or done.
+    static constexpr std::size_t default_hold_limit = 8 * 1024 * 1024;
+    int hold_blocks(std::uint16_t index_number, std::size_t limit_bytes = default_hold_limit);
+    // Writes what is held and ends the holding; on a failure the blocks stay held.
+    int write_held_blocks(std::uint16_t index_number);
+
   private:
     struct OpenIndex {
         bool in_use = false;
@@ -92,6 +106,11 @@ class BtreePackage {
         std::string file_name;
         // Whole blocks the file holds; bounds how many leaves a walk may visit.
         std::uint32_t blocks_in_file = 0;
+        // Blocks written while held (hold_blocks), by block number; null where none is held.
+        bool holding = false;
+        std::size_t hold_limit = 0;
+        std::size_t held_count = 0;
+        std::vector<std::unique_ptr<BtreeBlock>> held;
     };
 
     // (block, slot) pairs of a descent; a reset leaves one pair of zeros at the bottom.
@@ -138,6 +157,11 @@ class BtreePackage {
     void release(OpenIndex& index);
     int read_block(OpenIndex& index, std::uint16_t block, BtreeBlock& buffer);
     int write_block(OpenIndex& index, std::uint16_t block, const BtreeBlock& buffer);
+    int write_to_file(OpenIndex& index, std::uint16_t block, const BtreeBlock* blocks,
+                      std::size_t count);
+    // Writes every held block to the file, runs of neighbours in one write; they are let go
+    // only when all were written.
+    int write_held(OpenIndex& index);
     int read_node(OpenIndex& index, std::uint16_t block);
     bool allocate_block(OpenIndex& index, std::uint16_t& block);
     // Goes down from the inner node in the node buffer, taking the child at the given slot
@@ -152,5 +176,21 @@ class BtreePackage {
     FindPosition position_;
     WalkState walk_;
 };
+
+// One entry of a build: the key and its record number.
+struct BtreeBuildEntry {
+    std::string_view key;
+    std::uint16_t record_number = 0;
+};
+
+// Builds a new index of many entries at once: creates op.file_name with op.key_length,
+// inserts every entry that next gives (it returns false after the last), in that order, with
+// the blocks held in memory, and writes them. On done the index is open as op.index_number,
+// every block written, ready for finds and walks; its header is written when it is closed.
+// The file is byte for byte the one the same creates and inserts would give one at a time. On
+// an error (that of the create, an insert or a write) the index is let go without its header
+// and its file removed, and op.index_number is 0.
+int build_btree_index(BtreePackage& package, IndexOperation& op,
+                      const std::function<bool(BtreeBuildEntry& entry)>& next);
 
 }  // namespace md

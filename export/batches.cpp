@@ -46,8 +46,24 @@ RowBatches::Batch* RowBatches::fresh_batch() {
     }
     batch->count = 0;
     batch->text_size = 0;
+    batch->warnings.clear();
+    batch->failure.clear();
     batch->done = false;
     return batch;
+}
+
+void RowBatches::read_from(const CandidateSource& source, Warn warn) {
+    source_ = source;
+    warn_ = std::move(warn);
+}
+
+bool RowBatches::add_candidate(const Candidate& candidate) {
+    if (current_ == nullptr) current_ = fresh_batch();
+    Batch& b = *current_;
+    if (b.candidates.size() != batch_records_) b.candidates.resize(batch_records_);
+    b.candidates[b.count] = candidate;
+    if (++b.count == batch_records_) submit();
+    return ok_;
 }
 
 bool RowBatches::add(ConstRecordBytes record, bool deleted, std::string_view parent) {
@@ -61,8 +77,27 @@ bool RowBatches::add(ConstRecordBytes record, bool deleted, std::string_view par
     return ok_;
 }
 
-void RowBatches::format(Batch& batch) const {
+void RowBatches::format(Batch& batch, std::optional<RecordReader>& reader) const {
     char* p = batch.text.get();
+    if (source_) {
+        // One read for a batch whose records follow one another in the file.
+        if (!reader)
+            reader.emplace(*source_->record_file, record_size_, batch_records_ * record_size_);
+        std::string warning;
+        for (std::size_t i = 0; i < batch.count; ++i) {
+            const Candidate& c = batch.candidates[i];
+            const std::uint8_t* record =
+                fetch_candidate(*source_, *reader, c, warning, batch.failure);
+            if (!batch.failure.empty()) break;
+            if (record == nullptr) {
+                batch.warnings.push_back(warning);
+                continue;
+            }
+            p = rows_.put_rows(p, ConstRecordBytes(record, record_size_), c.deleted);
+        }
+        batch.text_size = static_cast<std::size_t>(p - batch.text.get());
+        return;
+    }
     for (std::size_t i = 0; i < batch.count; ++i) {
         const ConstRecordBytes record(batch.records.data() + i * record_size_, record_size_);
         p = rows_.put_rows(p, record, batch.deleted[i] != 0,
@@ -79,8 +114,8 @@ void RowBatches::submit() {
         return;
     }
     if (threads_.empty()) {
-        format(*batch);
-        if (ok_) ok_ = sink_({batch->text.get(), batch->text_size});
+        format(*batch, reader_);
+        hand_on(*batch);
         free_.push_back(batch);
         return;
     }
@@ -101,11 +136,23 @@ void RowBatches::hand_on_oldest() {
         std::unique_lock lock(mutex_);
         batch_done_.wait(lock, [&] { return batch->done; });
     }
-    if (ok_) ok_ = sink_({batch->text.get(), batch->text_size});
+    hand_on(*batch);
     free_.push_back(batch);
 }
 
+void RowBatches::hand_on(Batch& batch) {
+    if (!ok_) return;
+    for (const std::string& warning : batch.warnings)
+        if (warn_) warn_(warning);
+    if (!sink_({batch.text.get(), batch.text_size})) ok_ = false;
+    if (!batch.failure.empty()) {
+        failure_ = batch.failure;
+        ok_ = false;
+    }
+}
+
 void RowBatches::work() {
+    std::optional<RecordReader> reader;
     for (;;) {
         Batch* batch = nullptr;
         {
@@ -115,7 +162,7 @@ void RowBatches::work() {
             batch = queue_.front();
             queue_.pop_front();
         }
-        format(*batch);
+        format(*batch, reader);
         {
             std::lock_guard lock(mutex_);
             batch->done = true;

@@ -11,11 +11,14 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 #include "export/rows.h"
+#include "export/walk.h"
 
 namespace md::exporting {
 
@@ -32,6 +35,14 @@ class RowBatches {
 
     // Adds a record (its bytes are copied); false once the output failed.
     bool add(ConstRecordBytes record, bool deleted, std::string_view parent);
+
+    // Records of a sorted-index kind, each read and checked by the thread that formats its
+    // batch: the source first, then the candidates. A candidate that is skipped gives its
+    // warning, in order, through warn; a failed read stops the rows, and failure() says why.
+    using Warn = std::function<void(std::string_view warning)>;
+    void read_from(const CandidateSource& source, Warn warn);
+    bool add_candidate(const Candidate& candidate);
+    const std::string& failure() const { return failure_; }
     // Hands on everything still held; false when the output failed at any point.
     bool finish();
 
@@ -44,12 +55,17 @@ class RowBatches {
         std::vector<std::uint8_t> deleted;
         std::vector<char> parents;  // two characters a record
         std::size_t count = 0;
+        std::vector<Candidate> candidates;  // in place of records, once read_from was called
         std::unique_ptr<char[]> text;
         std::size_t text_size = 0;
+        std::vector<std::string> warnings;
+        std::string failure;
         bool done = false;
     };
 
-    void format(Batch& batch) const;
+    // reader is the formatting thread's own, for candidates.
+    void format(Batch& batch, std::optional<RecordReader>& reader) const;
+    void hand_on(Batch& batch);
     void submit();
     // Waits for the oldest batch in flight and hands it on.
     void hand_on_oldest();
@@ -61,6 +77,10 @@ class RowBatches {
     Sink sink_;
     std::size_t batch_records_;
     bool ok_ = true;
+    std::optional<CandidateSource> source_;
+    Warn warn_;
+    std::string failure_;
+    std::optional<RecordReader> reader_;  // the caller's, when there are no threads
 
     std::vector<std::unique_ptr<Batch>> all_;  // every batch ever made, at most in_flight + 1
     std::vector<Batch*> free_;

@@ -165,9 +165,11 @@ class Run {
                      text.data());
         return 1;
     }
-    // Walks one record file; the failure's exit status, or nothing.
+    // Walks one record file; the failure's exit status, or nothing. A sorted-index kind's
+    // records are read by the batches that format them, when batches are given.
     std::optional<int> walk(const RecordKind& kind, const std::string& record_file,
-                            bool missing_is_none, const RecordVisitor& visit);
+                            bool missing_is_none, const RecordVisitor& visit,
+                            RowBatches* batches = nullptr);
     std::string name_on_drive(std::string_view name) const { return on_drive(name, drive_); }
 
     const Arguments& args_;
@@ -178,15 +180,25 @@ class Run {
 };
 
 std::optional<int> Run::walk(const RecordKind& kind, const std::string& record_file,
-                             bool missing_is_none, const RecordVisitor& visit) {
+                             bool missing_is_none, const RecordVisitor& visit,
+                             RowBatches* batches) {
     const std::string index_file = kind.index_file.empty() ? "" : name_on_drive(kind.index_file);
-    const auto failure = walk_records(kind, record_file, index_file, WalkOptions{args_.all}, visit,
-                                      [this](std::string_view text) { warn(text); });
+    const auto warning = [this](std::string_view text) { warn(text); };
+    const auto failure =
+        batches != nullptr && kind.order == RecordOrder::sorted_index
+            ? walk_candidates(
+                  kind, record_file, index_file, WalkOptions{args_.all},
+                  [&](const CandidateSource& source) { batches->read_from(source, warning); },
+                  [&](const Candidate& candidate) { return batches->add_candidate(candidate); },
+                  warning)
+            : walk_records(kind, record_file, index_file, WalkOptions{args_.all}, visit, warning);
     if (!failure) return std::nullopt;
     if (failure->kind == WalkFailure::Kind::missing && missing_is_none) return std::nullopt;
     if (failure->kind == WalkFailure::Kind::stopped) {
+        // A batch that could not read its records, or the output that failed.
+        if (batches != nullptr && !batches->failure().empty()) return fail(batches->failure());
         output_failed_ = true;
-        return 1;
+        return fail("the output cannot be written");
     }
     return fail(failure->message);
 }
@@ -221,7 +233,9 @@ int Run::export_to(std::FILE* stream) {
     };
 
     if (kind.parent == nullptr) {
-        if (auto status = walk(kind, name_on_drive(kind.record_file), false, visit)) return *status;
+        if (auto status = walk(kind, name_on_drive(kind.record_file), false, visit,
+                               vcard ? nullptr : &batches))
+            return *status;
     } else {
         // The parent records in file order, each numbered by its position, then each one's
         // own record file; a parent without a file has no records yet.
@@ -253,7 +267,9 @@ int Run::export_to(std::FILE* stream) {
                 return *status;
         }
     }
-    if (!batches.finish() || !output.finish() || output_failed_)
+    const bool rows_written = batches.finish();
+    if (!batches.failure().empty()) return fail(batches.failure());
+    if (!rows_written || !output.finish() || output_failed_)
         return fail("the output cannot be written");
     return 0;
 }

@@ -3,16 +3,15 @@
 #include "address/columns.h"
 #include "automobile/columns.h"
 #include "inventory/columns.h"
+#include "meal/columns.h"
 
 namespace md::exporting {
 
 namespace {
 
 constexpr const RecordKind* kinds[] = {
-    &inventory::record_kind,
-    &automobile::vehicle_kind,
-    &automobile::transaction_kind,
-    &address::record_kind,
+    &inventory::record_kind, &automobile::vehicle_kind, &automobile::transaction_kind,
+    &address::record_kind,   &meal::record_kind,
 };
 
 }  // namespace

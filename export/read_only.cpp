@@ -77,14 +77,13 @@ ReadOnlyFile::Opened ReadOnlyFile::open(std::string_view name) {
     return Opened::ok;
 }
 
-std::int64_t ReadOnlyFile::read_at(std::uint64_t offset, void* buffer, std::size_t count) {
+std::int64_t ReadOnlyFile::read_at(std::uint64_t offset, void* buffer, std::size_t count) const {
     auto* at = static_cast<std::uint8_t*>(buffer);
     std::size_t done = 0;
     while (done < count) {
         const ssize_t n = ::pread(fd_, at + done, count - done, static_cast<off_t>(offset + done));
         if (n < 0) {
             if (errno == EINTR) continue;
-            error_ = std::strerror(errno);
             return -1;
         }
         if (n == 0) break;
@@ -93,7 +92,8 @@ std::int64_t ReadOnlyFile::read_at(std::uint64_t offset, void* buffer, std::size
     return static_cast<std::int64_t>(done);
 }
 
-RecordReader::RecordReader(ReadOnlyFile& file, std::size_t record_size, std::size_t window_bytes)
+RecordReader::RecordReader(const ReadOnlyFile& file, std::size_t record_size,
+                           std::size_t window_bytes)
     : file_(file),
       record_size_(record_size),
       window_(std::max(record_size, window_bytes / record_size * record_size)) {}
@@ -115,6 +115,7 @@ const std::uint8_t* RecordReader::at(std::uint64_t offset) {
     const std::int64_t got = file_.read_at(offset, window_.data(), want);
     if (got < static_cast<std::int64_t>(record_size_)) {
         // A read that fails, or a file cut shorter since it was measured.
+        error_ = got < 0 ? std::strerror(errno) : "the file is shorter than it was";
         failed_ = true;
         window_fill_ = 0;
         return nullptr;

@@ -41,8 +41,9 @@ class ReadOnlyFile {
     std::uint64_t size() const { return size_; }
 
     // Reads up to count bytes at offset; the bytes read (fewer only at the end of the file),
-    // or -1 on a failed read.
-    std::int64_t read_at(std::uint64_t offset, void* buffer, std::size_t count);
+    // or -1 on a failed read (errno says why). It changes nothing in the object, so several
+    // threads may read one file at once.
+    std::int64_t read_at(std::uint64_t offset, void* buffer, std::size_t count) const;
 
   private:
     int fd_ = -1;
@@ -57,7 +58,8 @@ class ReadOnlyFile {
 // per window; a jump elsewhere reads only the record asked for.
 class RecordReader {
   public:
-    RecordReader(ReadOnlyFile& file, std::size_t record_size, std::size_t window_bytes = 1 << 20);
+    RecordReader(const ReadOnlyFile& file, std::size_t record_size,
+                 std::size_t window_bytes = 1 << 20);
 
     // Whole records in the file.
     std::uint64_t whole_records() const { return file_.size() / record_size_; }
@@ -68,14 +70,17 @@ class RecordReader {
     // or nullptr when the offset is outside them or the read failed (failed() then says so).
     const std::uint8_t* at(std::uint64_t offset);
     bool failed() const { return failed_; }
+    // Why the read failed.
+    const std::string& error() const { return error_; }
 
   private:
-    ReadOnlyFile& file_;
+    const ReadOnlyFile& file_;
     std::size_t record_size_;
     std::vector<std::uint8_t> window_;
     std::uint64_t window_start_ = 0;
     std::size_t window_fill_ = 0;
     bool failed_ = false;
+    std::string error_;
 };
 
 }  // namespace md::exporting

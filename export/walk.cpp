@@ -1,6 +1,7 @@
 #include "export/walk.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -32,8 +33,8 @@ std::optional<WalkFailure> open_file(ReadOnlyFile& file, const std::string& name
                        describe(file) + ": cannot be opened: " + file.error()};
 }
 
-WalkFailure read_failure(const ReadOnlyFile& file) {
-    return {WalkFailure::Kind::unreadable, describe(file) + ": read failed: " + file.error()};
+WalkFailure read_failure(const ReadOnlyFile& file, const std::string& why) {
+    return {WalkFailure::Kind::unreadable, describe(file) + ": read failed: " + why};
 }
 
 WalkFailure stopped() {
@@ -59,7 +60,7 @@ std::optional<WalkFailure> walk_file_order(const RecordKind& kind, const std::st
     warn_part_record(reader, file, warn);
     for (std::uint64_t r = 0; r < reader.whole_records(); ++r) {
         const std::uint8_t* record = reader.at(r * kind.record_size);
-        if (record == nullptr) return read_failure(file);
+        if (record == nullptr) return read_failure(file, reader.error());
         const ConstRecordBytes bytes{record, kind.record_size};
         const bool live = kind.positional->is_live(bytes);
         if (!live && !options.include_deleted) continue;
@@ -81,9 +82,12 @@ std::optional<WalkFailure> walk_name_order(const RecordKind& kind, const std::st
     warn_part_record(reader, file, warn);
     const std::uint64_t count = reader.whole_records();
     std::vector<std::uint8_t> records(static_cast<std::size_t>(count) * kind.record_size);
-    if (!records.empty() && file.read_at(0, records.data(), records.size()) !=
-                                static_cast<std::int64_t>(records.size()))
-        return read_failure(file);
+    if (!records.empty()) {
+        const std::int64_t got = file.read_at(0, records.data(), records.size());
+        if (got != static_cast<std::int64_t>(records.size()))
+            return read_failure(file,
+                                got < 0 ? std::strerror(errno) : "the file is shorter than it was");
+    }
     std::vector<std::uint32_t> order;
     for (std::uint32_t r = 0; r < count; ++r) {
         const bool live = records[r * kind.record_size] != btree_deleted_mark;
@@ -114,7 +118,7 @@ struct Unreached {
 // Streams the index file's whole entries a chunk at a time.
 class EntryStream {
   public:
-    EntryStream(ReadOnlyFile& file, const IndexLayout& layout)
+    EntryStream(const ReadOnlyFile& file, const IndexLayout& layout)
         : file_(file),
           layout_(layout),
           chunk_(index_chunk_bytes / layout.entry_size * layout.entry_size) {}
@@ -130,6 +134,7 @@ class EntryStream {
             const std::int64_t got =
                 file_.read_at(taken_ * layout_.entry_size, chunk_.data(), want);
             if (got < static_cast<std::int64_t>(layout_.entry_size)) {
+                error_ = got < 0 ? std::strerror(errno) : "the file is shorter than it was";
                 failed_ = true;
                 return nullptr;
             }
@@ -140,15 +145,17 @@ class EntryStream {
         return chunk_.data() + layout_.entry_size * next_++;
     }
     bool failed() const { return failed_; }
+    const std::string& error() const { return error_; }
 
   private:
-    ReadOnlyFile& file_;
+    const ReadOnlyFile& file_;
     const IndexLayout& layout_;
     std::vector<std::uint8_t> chunk_;
     std::size_t fill_ = 0;
     std::size_t next_ = 0;
     std::uint64_t taken_ = 0;
     bool failed_ = false;
+    std::string error_;
 };
 
 std::int64_t entry_position(const IndexLayout& layout, const std::uint8_t* entry) {
@@ -174,12 +181,12 @@ std::optional<WalkFailure> find_unreached(const IndexLayout& layout, ReadOnlyFil
                 static_cast<std::uint64_t>(position) / layout.record_size < count)
                 reached[static_cast<std::size_t>(position) / layout.record_size] = true;
         }
-        if (stream.failed()) return read_failure(index_file);
+        if (stream.failed()) return read_failure(index_file, stream.error());
     }
     for (std::uint64_t r = 0; r < count; ++r) {
         if (reached[static_cast<std::size_t>(r)]) continue;
         const std::uint8_t* record = records.at(r * layout.record_size);
-        if (record == nullptr) return read_failure(record_file);
+        if (record == nullptr) return read_failure(record_file, records.error());
         const std::uint8_t* key = record + layout.record_key_offset;
         found.push_back({r * layout.record_size, {key, key + layout.key_size}});
     }
@@ -196,11 +203,14 @@ std::optional<WalkFailure> find_unreached(const IndexLayout& layout, ReadOnlyFil
     return std::nullopt;
 }
 
-std::optional<WalkFailure> walk_index_order(const RecordKind& kind, const std::string& name,
-                                            const std::string& index_name, WalkOptions options,
-                                            const RecordVisitor& visit, const WarningSink& warn) {
+std::optional<WalkFailure> walk_index_candidates(const RecordKind& kind, const std::string& name,
+                                                 const std::string& index_name, WalkOptions options,
+                                                 const SourceVisitor& source,
+                                                 const CandidateVisitor& visit,
+                                                 const WarningSink& warn) {
     const IndexLayout& layout = *kind.index;
-    ReadOnlyFile file;
+    const auto shared_file = std::make_shared<ReadOnlyFile>();
+    ReadOnlyFile& file = *shared_file;
     if (auto failure = open_file(file, name)) return failure;
     RecordReader records(file, kind.record_size);
     warn_part_record(records, file, warn);
@@ -221,14 +231,18 @@ std::optional<WalkFailure> walk_index_order(const RecordKind& kind, const std::s
     std::vector<Unreached> unreached;
     if (auto failure = find_unreached(layout, index, have_index, file, records, unreached))
         return failure;
+    source(CandidateSource{&layout, shared_file, describe(file), describe(index)});
+
     std::size_t next_unreached = 0;
     std::size_t listed_unreached = 0;
-    auto emit_unreached = [&](const Unreached& u) -> std::optional<WalkFailure> {
-        const std::uint8_t* record = records.at(u.position);
-        if (record == nullptr) return read_failure(file);
+    Candidate candidate{};
+    auto emit_unreached = [&](const Unreached& u) {
         ++listed_unreached;
-        if (!visit({record, kind.record_size}, false)) return stopped();
-        return std::nullopt;
+        candidate.position = u.position;
+        candidate.entry = 0;
+        candidate.deleted = false;
+        std::copy(u.key.begin(), u.key.end(), candidate.key.begin());
+        return visit(candidate);
     };
 
     if (have_index) {
@@ -242,33 +256,21 @@ std::optional<WalkFailure> walk_index_order(const RecordKind& kind, const std::s
             while (next_unreached < unreached.size()) {
                 const int c = layout.compare(unreached[next_unreached].key.data(), entry);
                 if (c > 0) break;
-                if (c < 0 || !live) {
-                    if (auto failure = emit_unreached(unreached[next_unreached])) return failure;
-                }
+                if ((c < 0 || !live) && !emit_unreached(unreached[next_unreached]))
+                    return stopped();
                 ++next_unreached;
             }
             if (!live && !options.include_deleted) continue;
-            const std::int64_t position = entry_position(layout, entry);
-            const std::uint8_t* record = nullptr;
-            if (position % static_cast<std::int64_t>(kind.record_size) == 0)
-                record = records.at(static_cast<std::uint64_t>(position));
-            if (record == nullptr && records.failed()) return read_failure(file);
-            if (record == nullptr) {
-                warn(describe(index) + ": entry " + std::to_string(entry_number) +
-                     " points outside the record file; skipped");
-                continue;
-            }
-            if (std::memcmp(record + layout.record_key_offset, entry, layout.key_size) != 0) {
-                warn(describe(index) + ": entry " + std::to_string(entry_number) +
-                     " does not match the record it points to; skipped");
-                continue;
-            }
-            if (!visit({record, kind.record_size}, !live)) return stopped();
+            candidate.position = static_cast<std::uint64_t>(entry_position(layout, entry));
+            candidate.entry = entry_number;
+            candidate.deleted = !live;
+            std::copy_n(entry, layout.key_size, candidate.key.begin());
+            if (!visit(candidate)) return stopped();
         }
-        if (stream.failed()) return read_failure(index);
+        if (stream.failed()) return read_failure(index, stream.error());
     }
     for (; next_unreached < unreached.size(); ++next_unreached)
-        if (auto failure = emit_unreached(unreached[next_unreached])) return failure;
+        if (!emit_unreached(unreached[next_unreached])) return stopped();
     if (have_index && listed_unreached != 0)
         warn(describe(file) + ": " + std::to_string(listed_unreached) +
              " records that no index entry reaches are listed in key order, where the program "
@@ -276,7 +278,71 @@ std::optional<WalkFailure> walk_index_order(const RecordKind& kind, const std::s
     return std::nullopt;
 }
 
+// The sorted index's order with each record read and checked here, in turn.
+std::optional<WalkFailure> walk_index_order(const RecordKind& kind, const std::string& name,
+                                            const std::string& index_name, WalkOptions options,
+                                            const RecordVisitor& visit, const WarningSink& warn) {
+    std::optional<CandidateSource> from;
+    std::optional<RecordReader> reader;
+    std::optional<WalkFailure> read_failed;
+    std::string warning;
+    std::string failure;
+    auto result = walk_index_candidates(
+        kind, name, index_name, options,
+        [&](const CandidateSource& source) {
+            from = source;
+            reader.emplace(*from->record_file, kind.record_size);
+        },
+        [&](const Candidate& candidate) {
+            const std::uint8_t* record =
+                fetch_candidate(*from, *reader, candidate, warning, failure);
+            if (!failure.empty()) {
+                read_failed = WalkFailure{WalkFailure::Kind::unreadable, failure};
+                return false;
+            }
+            if (record == nullptr) {
+                warn(warning);
+                return true;
+            }
+            return visit({record, kind.record_size}, candidate.deleted);
+        },
+        warn);
+    if (read_failed) return read_failed;
+    return result;
+}
+
 }  // namespace
+
+const std::uint8_t* fetch_candidate(const CandidateSource& source, RecordReader& reader,
+                                    const Candidate& candidate, std::string& warning,
+                                    std::string& failure) {
+    const IndexLayout& layout = *source.layout;
+    const std::uint8_t* record = nullptr;
+    if (candidate.position % layout.record_size == 0) record = reader.at(candidate.position);
+    if (record == nullptr && reader.failed()) {
+        failure = source.record_description + ": read failed: " + reader.error();
+        return nullptr;
+    }
+    if (record == nullptr) {
+        warning = source.index_description + ": entry " + std::to_string(candidate.entry) +
+                  " points outside the record file; skipped";
+        return nullptr;
+    }
+    if (candidate.entry != 0 && std::memcmp(record + layout.record_key_offset, candidate.key.data(),
+                                            layout.key_size) != 0) {
+        warning = source.index_description + ": entry " + std::to_string(candidate.entry) +
+                  " does not match the record it points to; skipped";
+        return nullptr;
+    }
+    return record;
+}
+
+std::optional<WalkFailure> walk_candidates(const RecordKind& kind, const std::string& record_file,
+                                           const std::string& index_file, WalkOptions options,
+                                           const SourceVisitor& source,
+                                           const CandidateVisitor& visit, const WarningSink& warn) {
+    return walk_index_candidates(kind, record_file, index_file, options, source, visit, warn);
+}
 
 std::optional<WalkFailure> walk_records(const RecordKind& kind, const std::string& record_file,
                                         const std::string& index_file, WalkOptions options,

@@ -5,12 +5,15 @@
 // that no index entry reaches are listed where the program's next start will index them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "export/read_only.h"
 #include "storage/columns.h"
 
 namespace md::exporting {
@@ -33,5 +36,41 @@ struct WalkOptions {
 std::optional<WalkFailure> walk_records(const RecordKind& kind, const std::string& record_file,
                                         const std::string& index_file, WalkOptions options,
                                         const RecordVisitor& visit, const WarningSink& warn);
+
+// A record of a sorted-index kind, named by its index entry (or found by no entry) but not
+// yet read, so that reading it and checking it against the entry can be done elsewhere (on
+// another thread: nothing here is shared but the file, which is only read).
+struct Candidate {
+    std::uint64_t position;
+    std::uint64_t entry;  // the entry's number in the index from 1; 0 for a record no entry
+                          // reaches (which is read as live and needs no check)
+    bool deleted;
+    std::array<std::uint8_t, max_entry_size> key;  // the entry's key
+};
+
+// The files a candidate is read from and the words its warnings use.
+struct CandidateSource {
+    const IndexLayout* layout;
+    std::shared_ptr<const ReadOnlyFile> record_file;  // open as long as a copy of this lives
+    std::string record_description;                   // "b:inv00.dat (/path)"
+    std::string index_description;
+};
+
+// Reads a candidate's record through reader. The record, or nullptr: with warning set when
+// the entry points outside the record file or at a record that does not carry its key (the
+// record is skipped), with failure set when the read failed.
+const std::uint8_t* fetch_candidate(const CandidateSource& source, RecordReader& reader,
+                                    const Candidate& candidate, std::string& warning,
+                                    std::string& failure);
+
+// The walk of a sorted-index kind, giving candidates in place of records: first the source
+// they are read from (once, before any candidate; a copy keeps the record file open), then
+// each candidate. A visitor returns false to stop.
+using SourceVisitor = std::function<void(const CandidateSource& source)>;
+using CandidateVisitor = std::function<bool(const Candidate& candidate)>;
+std::optional<WalkFailure> walk_candidates(const RecordKind& kind, const std::string& record_file,
+                                           const std::string& index_file, WalkOptions options,
+                                           const SourceVisitor& source,
+                                           const CandidateVisitor& visit, const WarningSink& warn);
 
 }  // namespace md::exporting

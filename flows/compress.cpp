@@ -36,10 +36,8 @@ void copy_files(Console& console, StateRecord& state, RecordStore& store, const 
         t.renumber};
     CopyResult copy = store.copy_live(target);
     if (copy.outcome.failed()) {
-        unhighlight_entry(console, t.bar, state.selection);
-        state.selection = return_entry;
-        bar_error(console, t.bar, state.selection,
-                  t.messages[static_cast<std::size_t>(copy.outcome.message())]);
+        bar_failure(console, t.bar, state.selection, return_entry,
+                    t.messages[static_cast<std::size_t>(copy.outcome.message())]);
         // Nothing was touched yet; the data files stay open.
         if (!copy.source_positioned) return;
     }

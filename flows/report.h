@@ -36,7 +36,7 @@ namespace md {
 inline constexpr int page_lines = 66;
 inline constexpr int header_lines = 6;
 
-// Values of the print mode (the state record's count field on print screens).
+// Values of the print mode (the state record's print_mode on print screens).
 inline constexpr std::uint16_t print_first = 1;
 inline constexpr std::uint16_t print_next = 0;
 inline constexpr std::uint16_t print_finish = 9;
@@ -262,6 +262,10 @@ class ReportFrame {
 
     void line(std::string_view bytes) { frame_.line(bytes); }
     void empty_line() { frame_.empty_line(); }
+
+    // The printer and the page frame, for a print screen that drives them itself.
+    PrinterSink& printer() { return printer_; }
+    PageFrame& frame() { return frame_; }
 
     int lines() const { return frame_.lines(); }
     int records() const { return frame_.blocks(); }

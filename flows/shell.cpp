@@ -1,6 +1,7 @@
 #include "flows/shell.h"
 
 #include <cstdio>
+#include <string_view>
 
 #include "platform/files.h"
 #include "platform/settings.h"
@@ -43,54 +44,56 @@ std::vector<std::string> data_file_names(std::span<const std::string_view> defau
     return names;
 }
 
+Shown open_program_file(Console& console, Handle& handle, std::string_view name,
+                        MessageTable messages) {
+    if (handle != 0) return Shown::nothing;
+    handle = file_open(name, "a");
+    if (handle != 0) return Shown::nothing;
+    console.error_prompt(messages[msg_open]);
+    return Shown::failure;
+}
+
+Shown close_program_file(Console& console, StateRecord& state, Handle& handle,
+                         MessageTable messages) {
+    if (handle == 0) return Shown::nothing;
+    state.status = file_close(handle);
+    handle = 0;
+    if (state.status != -1) return Shown::nothing;
+    console.error_prompt(messages[msg_close]);
+    return Shown::failure;
+}
+
 Shown open_data_files(Console& console, StateRecord& state, std::string_view record_file,
                       std::string_view index_file, MessageTable messages) {
-    for (auto [handle, name] : {std::pair{&state.record_handle, record_file},
-                                std::pair{&state.index_handle, index_file}}) {
-        if (*handle != 0) continue;
-        *handle = file_open(name, "a");
-        if (*handle == 0) {
-            console.error_prompt(messages[msg_open]);
-            return Shown::failure;
-        }
-    }
-    return Shown::nothing;
+    if (open_program_file(console, state.record_handle, record_file, messages) == Shown::failure)
+        return Shown::failure;
+    return open_program_file(console, state.index_handle, index_file, messages);
 }
 
 void close_data_files(Console& console, StateRecord& state, MessageTable messages) {
-    for (Handle* handle : {&state.record_handle, &state.index_handle}) {
-        if (*handle == 0) continue;
-        state.status = file_close(*handle);
-        *handle = 0;
-        if (state.status == -1) console.error_prompt(messages[msg_close]);
-    }
+    static_cast<void>(close_program_file(console, state, state.record_handle, messages));
+    static_cast<void>(close_program_file(console, state, state.index_handle, messages));
 }
 
 Shown recover_at_open(Console& console, StateRecord& state, const IndexLayout& layout,
-                      const IndexFileNames& names, MessageTable messages) {
+                      const IndexFileNames& names, MessageTable messages, RecordNoun noun) {
     RecordIndex index(layout, state);
     const Recovery recovery = index_unreached_records(index, names);
     if (recovery.outcome.failed()) {
         console.error_prompt(messages[static_cast<std::size_t>(recovery.outcome.message())]);
     } else if (recovery.recovered != 0) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%u %s recovered into the index: Press <return>",
-                      static_cast<unsigned>(recovery.recovered),
-                      recovery.recovered == 1 ? "item" : "items");
+        const std::string_view word = recovery.recovered == 1 ? noun.one : noun.many;
+        char text[96];
+        std::snprintf(text, sizeof text, "%u %.*s recovered into the index: Press <return>",
+                      static_cast<unsigned>(recovery.recovered), static_cast<int>(word.size()),
+                      word.data());
         console.error_prompt(text);
     }
-    if (state.index_handle == 0) {
-        state.index_handle = file_open(names.index_file, "a");
-        if (state.index_handle == 0) {
-            console.error_prompt(messages[msg_open]);
-            return Shown::failure;
-        }
-    }
-    return Shown::nothing;
+    return open_program_file(console, state.index_handle, names.index_file, messages);
 }
 
 Shown open_indexed_files(Console& console, StateRecord& state, const IndexLayout& layout,
-                         const IndexFileNames& names, MessageTable messages) {
+                         const IndexFileNames& names, MessageTable messages, RecordNoun noun) {
     if (state.index_handle == 0)
         static_cast<void>(finish_stopped_copy(std::string(names.record_file),
                                               std::string(names.index_file), layout.record_size,
@@ -98,7 +101,7 @@ Shown open_indexed_files(Console& console, StateRecord& state, const IndexLayout
     if (open_data_files(console, state, names.record_file, names.index_file, messages) ==
         Shown::failure)
         return Shown::failure;
-    return recover_at_open(console, state, layout, names, messages);
+    return recover_at_open(console, state, layout, names, messages, noun);
 }
 
 }  // namespace md

@@ -53,6 +53,16 @@ void run_main_menu(Console& console, const ShellTables& tables, const ShellHooks
 // their first character (they stay on drive "b:" when there is no usable settings file).
 std::vector<std::string> data_file_names(std::span<const std::string_view> defaults);
 
+// Opens one of the program's files with mode "a" when its handle is 0; a failure shows
+// message 0.
+Shown open_program_file(Console& console, Handle& handle, std::string_view name,
+                        MessageTable messages);
+
+// Closes one of the program's files when its handle is not 0; the handle becomes 0 either
+// way (the file layer has released it). A failed close shows message 1.
+Shown close_program_file(Console& console, StateRecord& state, Handle& handle,
+                         MessageTable messages);
+
 // Opens the record file and then the index file with mode "a" where their handles are 0.
 // On a failure shows message 0 and returns Shown::failure.
 Shown open_data_files(Console& console, StateRecord& state, std::string_view record_file,
@@ -61,12 +71,19 @@ Shown open_data_files(Console& console, StateRecord& state, std::string_view rec
 // Closes whichever of the two files is open; a failed close shows message 1.
 void close_data_files(Console& console, StateRecord& state, MessageTable messages);
 
+// How a program's recovery notice names its records: "1 item", "2 items".
+struct RecordNoun {
+    std::string_view one;
+    std::string_view many;
+};
+
 // The program's step after its data files are opened: runs the recovery and, when records
-// were recovered, says so on row 24 and waits for a key; a failure shows its message from
+// were recovered, says so on row 24 ("2 items recovered into the index: Press <return>", with
+// the program's noun) and waits for a key; a failure shows its message from
 // the message table. The index file is opened again (mode "a") when the recovery closed it;
 // Shown::failure when it cannot be (message 0), as for any data file that cannot be opened.
 Shown recover_at_open(Console& console, StateRecord& state, const IndexLayout& layout,
-                      const IndexFileNames& names, MessageTable messages);
+                      const IndexFileNames& names, MessageTable messages, RecordNoun noun);
 
 // The whole opening step of a program with a sorted index: a copy stopped between its two
 // renames (the index still under its partial name) is finished before the index is opened,
@@ -74,6 +91,6 @@ Shown recover_at_open(Console& console, StateRecord& state, const IndexLayout& l
 // when missing) and the records that no entry reaches are indexed again. Shown::failure when
 // a file cannot be opened (message 0 shown).
 Shown open_indexed_files(Console& console, StateRecord& state, const IndexLayout& layout,
-                         const IndexFileNames& names, MessageTable messages);
+                         const IndexFileNames& names, MessageTable messages, RecordNoun noun);
 
 }  // namespace md

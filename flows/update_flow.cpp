@@ -53,9 +53,7 @@ class Flow {
     // A file failure on a bar: the message with the given entry highlighted, then the flow
     // goes to its end step.
     void fail(const Bar& bar, std::uint16_t shown, Message m) {
-        unhighlight_entry(c_, bar, s_.selection);
-        s_.selection = shown;
-        bar_error(c_, bar, shown, message(m));
+        bar_failure(c_, bar, s_.selection, shown, message(m));
         s_.selection = choose_return;
     }
 
@@ -117,9 +115,7 @@ void Flow::edit_key() {
 }
 
 void Flow::title_line(std::string_view text) {
-    c_.move(24, 0);
-    c_.clear_to_eol();
-    c_.write(text, attr_reverse);
+    c_.prompt_line(text);
 }
 
 void Flow::run() {
@@ -162,10 +158,9 @@ void Flow::run() {
 void Flow::add() {
     const AppendSlot slot = store_.next_slot();
     if (slot.outcome.failed()) {
-        unhighlight_entry(c_, t_.update_bar, s_.selection);
-        s_.selection = choose_return;
         stop();
-        bar_error(c_, t_.update_bar, choose_return, message(slot.outcome.message()));
+        bar_failure(c_, t_.update_bar, s_.selection, choose_return,
+                    message(slot.outcome.message()));
         return;
     }
     if (slot.full) {

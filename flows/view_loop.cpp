@@ -16,9 +16,7 @@ ViewSearch ask_for_matches(Console& c, RecordStore& store, const ViewForm& f, co
     else
         blank_form(c, f.form, *f.buffer);
     if (f.reset_record) f.reset_record();
-    c.move(24, 0);
-    c.clear_to_eol();
-    c.write_at(24, 0, p.prompt, attr_reverse);
+    c.prompt_line(p.prompt);
     for (;;) {
         c.move(key_field.row, key_field.input_column);
         edit_field(c, key_field, f.buffer->slot(k));
@@ -42,7 +40,7 @@ ViewSearch ask_for_matches(Console& c, RecordStore& store, const ViewForm& f, co
             search.answer = ViewAnswer::found;
             return search;
         }
-        if (first.failed()) {
+        if (first.failed() && (search.all || !p.unreadable_key_not_found)) {
             search.answer = ViewAnswer::failed;
             search.failure = first.message();
             return search;

@@ -36,6 +36,9 @@ struct ViewPrompt {
     // After a key that finds nothing the key field is emptied before it is typed again (the
     // numbered programs); otherwise the typed key stays to be corrected.
     bool blank_key_again = false;
+    // A key whose record cannot be read is answered as not found (a file numbered by
+    // position, where a number past the end is a read that fails); otherwise it is a failure.
+    bool unreadable_key_not_found = false;
 };
 
 enum class ViewAnswer {

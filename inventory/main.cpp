@@ -1,5 +1,5 @@
 // mdinv: the household inventory.
-#include "inventory/program.h"
+#include "inventory/state.h"
 #include "platform/command_line.h"
 #include "term/terminal.h"
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <span>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -26,9 +27,9 @@ namespace {
 // changes. The limits keep its memory the same whatever the size of the file.
 class KeptReads {
   public:
-    static constexpr std::size_t byte_limit = 256 * 1024;
+    static constexpr std::size_t byte_limit = kept_bytes_limit;
     static constexpr std::size_t size_limit = 512;  // bytes of one kept read
-    static constexpr std::size_t count_limit = 8192;
+    static constexpr std::size_t count_limit = kept_reads_limit;
 
     // The bytes kept at offset when at least want of them are kept, else null.
     const std::uint8_t* find(std::int64_t offset, std::size_t want) const {
@@ -42,9 +43,11 @@ class KeptReads {
     bool full(std::size_t size) const {
         return count_ == count_limit || bytes_.size() + size > byte_limit;
     }
-    void add(std::int64_t offset, const std::uint8_t* data, std::size_t size) {
+    // known_new: the caller knows that nothing is kept at offset.
+    void add(std::int64_t offset, const std::uint8_t* data, std::size_t size,
+             bool known_new = false) {
         if (size == 0 || size > size_limit || full(size) || offset > INT32_MAX ||
-            find(offset, 1) != nullptr)
+            (!known_new && find(offset, 1) != nullptr))
             return;
         // Twice as many slots as entries, so that a search meets an empty slot soon.
         if (slots_.empty()) slots_.assign(2 * count_limit, Slot{});
@@ -57,6 +60,25 @@ class KeptReads {
         bytes_.insert(bytes_.end(), data, data + size);
         used_.push_back(static_cast<std::uint32_t>(i));
         ++count_;
+    }
+    // Bytes written at offset: every kept read they overlap takes them, so what is kept stays
+    // what the file holds.
+    void patch(std::int64_t offset, const std::uint8_t* data, std::size_t size) {
+        const std::int64_t end = offset + static_cast<std::int64_t>(size);
+        for (std::uint32_t i : used_) {
+            const Slot& s = slots_[i];
+            const std::int64_t from = std::max<std::int64_t>(s.offset, offset);
+            const std::int64_t to = std::min<std::int64_t>(s.offset + s.length, end);
+            if (from < to)
+                std::memcpy(bytes_.data() + s.at + (from - s.offset), data + (from - offset),
+                            static_cast<std::size_t>(to - from));
+        }
+    }
+    std::size_t count() const { return count_; }
+    // How many more reads of size bytes the table takes.
+    std::size_t room(std::size_t size) const {
+        if (size == 0 || size > size_limit || bytes_.size() > byte_limit) return 0;
+        return std::min(count_limit - count_, (byte_limit - bytes_.size()) / size);
     }
     // Empties the table but keeps its memory: a file that is written often (a B-tree during
     // inserts) would otherwise clear and allocate the whole table at every write.
@@ -183,6 +205,19 @@ void file_changes(const OpenFile& f) {
     }
 }
 
+// The file behind f now holds bytes at offset: every handle on it drops its read window and
+// brings what it keeps up to date.
+void file_written(const OpenFile& f, std::int64_t offset, const std::uint8_t* bytes,
+                  std::size_t size) {
+    for (OpenFile& other : table().slots) {
+        if (other.fd >= 0 && other.device == f.device && other.inode == f.inode) {
+            other.window.clear();
+            other.last_end = -1;
+            other.kept.patch(offset, bytes, size);
+        }
+    }
+}
+
 // pread until want bytes or the end of the file; the bytes read, or -1 on failure (also after
 // some bytes came, as a read that fails partway fails as a whole).
 std::int64_t read_fully(int fd, std::uint8_t* bytes, std::size_t want, std::int64_t at) {
@@ -275,16 +310,21 @@ std::size_t read_items(OpenFile& f, std::uint8_t* bytes, std::size_t size, std::
 // 0 when not all of them were written.
 std::size_t write_items(OpenFile& f, const std::uint8_t* bytes, std::size_t size,
                         std::size_t count) {
-    file_changes(f);
     const std::size_t want = size * count;
+    const std::int64_t start = f.position;
     std::size_t done = 0;
     while (done < want) {
         ssize_t n = ::pwrite(f.fd, bytes + done, want - done, static_cast<off_t>(f.position));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return 0;
+        if (n <= 0) {
+            // What the file now holds there is not known: nothing read of it is kept.
+            file_changes(f);
+            return 0;
+        }
         done += static_cast<std::size_t>(n);
         f.position += n;
     }
+    file_written(f, start, bytes, want);
     return count;
 }
 
@@ -408,6 +448,43 @@ std::int64_t file_write_at(Handle handle, std::int32_t offset, const void* buffe
     if (fault(FileOp::write, f->name)) return 0;
     return static_cast<std::int64_t>(
         write_items(*f, static_cast<const std::uint8_t*>(buffer), size, count));
+}
+
+std::size_t file_keep(Handle handle, std::span<const std::int32_t> offsets, std::size_t size) {
+    OpenFile* f = lookup(handle);
+    if (f == nullptr || f->printer || size == 0 || size > KeptReads::size_limit) return 0;
+    // The offsets that fit, in the order given, then read in file order a block at a time.
+    std::vector<std::int32_t> wanted;
+    const bool none_kept = f->kept.count() == 0;
+    const std::size_t room = f->kept.room(size);
+    for (std::int32_t offset : offsets) {
+        if (wanted.size() == room) break;
+        if (offset >= 0 && (none_kept || f->kept.find(offset, size) == nullptr))
+            wanted.push_back(offset);
+    }
+    if (!std::is_sorted(wanted.begin(), wanted.end())) std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    constexpr std::size_t block_bytes = 64 * 1024;
+    // The read-ahead window's buffer serves as the block, and is left empty.
+    f->window.clear();
+    std::vector<std::uint8_t>& block = f->window.bytes;
+    std::size_t next = 0;
+    while (next < wanted.size()) {
+        const std::int64_t from = wanted[next];
+        const std::int64_t last = wanted.back() + static_cast<std::int64_t>(size);
+        const auto length = static_cast<std::size_t>(
+            std::min<std::int64_t>(last - from, static_cast<std::int64_t>(block_bytes)));
+        block.resize(std::max(length, size));
+        const std::int64_t got = read_fully(f->fd, block.data(), block.size(), from);
+        if (got < 0) break;
+        const std::int64_t end = from + got;
+        while (next < wanted.size() && wanted[next] + static_cast<std::int64_t>(size) <= end) {
+            f->kept.add(wanted[next], block.data() + (wanted[next] - from), size, none_kept);
+            ++next;
+        }
+        if (got < static_cast<std::int64_t>(block.size())) break;  // the end of the file
+    }
+    return f->kept.count();
 }
 
 std::int32_t file_seek(Handle handle, std::int32_t offset, int origin) {

@@ -3,8 +3,9 @@
 //   open -> 0, read/write -> fewer items than asked, seek/close/delete/rename/flush -> -1.
 // Every read and write is positioned (pread, pwrite) at a position the layer keeps itself, so
 // a seek costs no system call. What a handle has read may be kept in memory (read-ahead, the
-// reads asked to be kept); any write through this layer to the same file, and closing the
-// handle, drops it. The programs own their files alone, so nothing else changes them meanwhile.
+// reads asked to be kept); a write through this layer to the same file brings the kept reads
+// it overlaps up to date and drops the rest, a truncation, a truncating open and closing the
+// handle drop it all. The programs own their files alone, so nothing else changes them meanwhile.
 // Names are resolved through the drive mapping (see drives.h): "b:inv00.dat" is inv00.dat in
 // the directory of drive b, a name without a drive lives in the current directory, and "prn"
 // opened with mode "w" is the printer.
@@ -13,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string_view>
 
 namespace md {
@@ -43,6 +45,17 @@ enum class ReadHint {
 // file and on a failed read), or -1 when the offset cannot be reached.
 std::int64_t file_read_at(Handle handle, std::int32_t offset, void* buffer, std::size_t size,
                           std::size_t count, ReadHint hint = ReadHint::none);
+// The most that one handle keeps of the reads asked to be kept: reads, and their bytes.
+inline constexpr std::size_t kept_reads_limit = 8192;
+inline constexpr std::size_t kept_bytes_limit = 256 * 1024;
+
+// Keeps size bytes at each offset as a read with ReadHint::keep would (in the order given,
+// as many as the kept reads take; duplicates and offsets past the end are left out), reading
+// them in one pass over the file, a large block at a time. A search whose first probes are
+// always the same asks for them at once this way, so that even its first lookup finds them in
+// memory. It passes no fault hook: it changes nothing that the program sees, and each read
+// that takes kept bytes still passes the hook. The number of reads kept now.
+std::size_t file_keep(Handle handle, std::span<const std::int32_t> offsets, std::size_t size);
 // Writes count items of size bytes at offset, as a seek and a write would, in one system call.
 // It passes the fault hook as a seek and then as a write. count on success, 0 on a failed
 // write, -1 when the offset cannot be reached.

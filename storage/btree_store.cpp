@@ -37,7 +37,7 @@ BtreeNameStore::BtreeNameStore(BtreePackage& package, StateRecord& state, BtreeN
 IndexOperation BtreeNameStore::op(std::uint16_t operation) {
     IndexOperation o;
     o.operation = operation;
-    o.index_number = static_cast<std::uint16_t>(state_.index_handle);
+    o.index_number = state_.btree_index;
     return o;
 }
 
@@ -71,7 +71,7 @@ Result BtreeNameStore::open_index() {
     IndexOperation o = op(btree_operation::open);
     o.file_name = files_.index_file;
     if (run(o, msg_open).succeeded()) {
-        state_.index_handle = o.index_number;
+        state_.btree_index = o.index_number;
         index_unreached();
         return {};
     }
@@ -84,7 +84,7 @@ Result BtreeNameStore::open_index() {
         c.file_name = files_.index_file;
         c.key_length = key_length_;
         if (Result created = run(c, msg_open); created.failed()) return created;
-        state_.index_handle = c.index_number;
+        state_.btree_index = c.index_number;
         return {};
     }
     Copied built = build(nullptr, files_.temp_index, false);
@@ -96,7 +96,7 @@ Result BtreeNameStore::open_index() {
     o = op(btree_operation::open);
     o.file_name = files_.index_file;
     if (Result opened = run(o, msg_open); opened.failed()) return opened;
-    state_.index_handle = o.index_number;
+    state_.btree_index = o.index_number;
     return {};
 }
 
@@ -154,7 +154,7 @@ Result BtreeNameStore::open() {
         state_.record_handle = file_open(files_.record_file, "a");
         if (state_.record_handle == 0) return msg_open;
     }
-    if (state_.index_handle == 0) return open_index();
+    if (state_.btree_index == 0) return open_index();
     return {};
 }
 
@@ -165,7 +165,7 @@ Result BtreeNameStore::close() {
         state_.record_handle = 0;
         if (state_.status == -1) result = msg_close;
     }
-    if (state_.index_handle != 0) {
+    if (state_.btree_index != 0) {
         IndexOperation o = op(btree_operation::close);
         // A header that cannot be written leaves the index open in the package; it is let
         // go without its header, which holds the root it was opened with.
@@ -174,7 +174,7 @@ Result BtreeNameStore::close() {
             package_.call(drop);
             result = closed;
         }
-        state_.index_handle = 0;
+        state_.btree_index = 0;
     }
     return result;
 }
@@ -395,6 +395,10 @@ BtreeNameStore::Copied BtreeNameStore::build(const std::string* records_to,
         }
         return fail(step, message);
     };
+    // The new index's blocks stay in memory until every entry is in, then each is written
+    // once: a build makes no file operation per insert.
+    if (package_.hold_blocks(new_index) != btree_error::done)
+        return abandon(CompressStep::create_index, msg_open);
 
     std::vector<std::uint8_t> chunk(records_per_read * record_size_);
     std::vector<std::uint8_t> out;
@@ -427,6 +431,9 @@ BtreeNameStore::Copied BtreeNameStore::build(const std::string* records_to,
         read += static_cast<std::uint32_t>(got);
     }
 
+    // A block that cannot be written is a failed insert, as it was when each insert wrote.
+    if (package_.write_held_blocks(new_index) != btree_error::done)
+        return abandon(CompressStep::insert, msg_write);
     if (target != 0) {
         if (file_flush(target) != 0) return abandon(CompressStep::finish_new, msg_write);
         const int closed = file_close(target);

@@ -57,8 +57,9 @@ struct CompressResult {
 
 class BtreeNameStore : public RecordStore {
   public:
-    // The store works on the state record's record file handle and keeps the index number in
-    // its index handle field; the package is the program's one B-tree package.
+    // The store works on the state record's record file handle and keeps the package's number
+    // of the open index in its btree_index field; the package is the program's one B-tree
+    // package.
     BtreeNameStore(BtreePackage& package, StateRecord& state, BtreeNameFiles files,
                    std::size_t record_size, std::uint16_t key_length);
     ~BtreeNameStore() override = default;
@@ -73,7 +74,7 @@ class BtreeNameStore : public RecordStore {
     Result open();
     // Closes both: msg_close when either fails (both are closed either way).
     Result close();
-    bool is_open() const { return state_.record_handle != 0 && state_.index_handle != 0; }
+    bool is_open() const { return state_.record_handle != 0 && state_.btree_index != 0; }
 
     std::size_t record_size() const override { return record_size_; }
     AppendSlot next_slot() override;

@@ -95,7 +95,34 @@ Result RecordIndex::measure_index() {
     state_.status = file_seek(state_.index_handle, 0, 2);
     if (state_.status == -1) return msg_access;
     state_.index_size = state_.status;
+    keep_first_probes();
     return {};
+}
+
+void RecordIndex::keep_first_probes() {
+    // The probes that every search of an index of this size makes while its range is wide,
+    // as search_index computes them, for as many levels as the file layer keeps. It reads them
+    // in one pass over the index (nothing when it keeps them already), so the first lookup
+    // after the index is opened reads as few entries from the file as the thousandth.
+    const auto e = static_cast<std::int32_t>(layout_.entry_size);
+    const std::int32_t size = state_.index_size;
+    const std::size_t room = std::min(kept_reads_limit, kept_bytes_limit / layout_.entry_size);
+    int levels = 0;
+    while ((std::size_t{2} << levels) - 1 <= room)
+        ++levels;
+    std::vector<std::int32_t> probes;
+    // In order of the tree of probes, which is file order: a greater key (or a deleted entry)
+    // continues in [lo, probe), a smaller one in [probe, hi).
+    auto walk = [&](auto& self, std::int32_t lo, std::int32_t hi, int level) -> void {
+        if (level == levels || hi - lo <= nearby_range) return;
+        const std::int32_t probe = ((hi / e - lo / e) / 2 + lo / e) * e;
+        if (std::int64_t{probe} + e > std::int64_t{size}) return;
+        if (probe != hi) self(self, lo, probe, level + 1);
+        probes.push_back(probe);
+        if (probe != lo) self(self, probe, hi, level + 1);
+    };
+    walk(walk, 0, size, 0);
+    static_cast<void>(file_keep(state_.index_handle, probes, layout_.entry_size));
 }
 
 Result RecordIndex::search_index(const std::uint8_t* key, IndexEntry& entry) {

@@ -78,7 +78,9 @@ class RecordIndex {
     const IndexLayout& layout() const { return layout_; }
 
     // Seeks to the end of the index file; the position becomes the index size. msg_access on
-    // failure.
+    // failure. The entries that every search's first probes read are then read in one pass
+    // over the index and kept by the file layer (unless it keeps them already), so that
+    // lookups read about one block of the index each from the first one.
     Result measure_index();
 
     // Binary search of the index file for a live entry with the key: found, not found, or
@@ -135,6 +137,8 @@ class RecordIndex {
     Result next_live(IndexEntry& entry);
 
   private:
+    void keep_first_probes();
+
     const IndexLayout& layout_;
     StateRecord& state_;
     std::vector<IndexEntry> buffer_;

@@ -57,6 +57,13 @@ void bar_error(Console& console, const Bar& bar, int selection, std::string_view
     console.read_key();
 }
 
+void bar_failure(Console& console, const Bar& bar, std::uint16_t& selection, int return_entry,
+                 std::string_view message) {
+    unhighlight_entry(console, bar, selection);
+    selection = static_cast<std::uint16_t>(return_entry);
+    bar_error(console, bar, return_entry, message);
+}
+
 int run_bar(Console& console, const Bar& bar, std::uint16_t& selection,
             const std::function<bool(int key)>& other_key) {
     highlight_entry(console, bar, selection);

@@ -49,6 +49,10 @@ void move_selection(Console& console, const Bar& bar, std::uint16_t& selection, 
 void bar_error(Console& console, const Bar& bar, int selection, std::string_view message);
 // The same without the beep and the key: the caller does those itself.
 void bar_error_no_wait(Console& console, const Bar& bar, int selection, std::string_view message);
+// A failure that ends what the highlighted entry started: the entry is let go, selection
+// becomes return_entry and the message is shown as by bar_error with that entry highlighted.
+void bar_failure(Console& console, const Bar& bar, std::uint16_t& selection, int return_entry,
+                 std::string_view message);
 
 // The bar's key loop: highlights the selection, then reads keys until an entry is chosen by
 // its letter or by Enter. Right and Left move; every other key is offered to other_key (when

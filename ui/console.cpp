@@ -30,6 +30,12 @@ void Console::error_prompt(std::string_view message) {
     read_key();
 }
 
+void Console::prompt_line(std::string_view prompt) {
+    move(24, 0);
+    clear_to_eol();
+    write(prompt, attr_reverse);
+}
+
 void Console::short_message(std::string_view message) {
     // A message longer than the 30 columns from 50 on starts further left, so that it ends
     // at column 79: written from column 50 it would run past the corner and scroll the

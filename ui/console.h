@@ -103,6 +103,8 @@ class Console {
 
     // Row 24 from column 0: clear, the message in reverse video, beep, wait for any key.
     void error_prompt(std::string_view message);
+    // Row 24 from column 0: clear, the prompt in reverse video; the cursor stays after it.
+    void prompt_line(std::string_view prompt);
     // A short message at (24,50) in reverse video, after clearing from column 50. A message
     // of more than 30 characters starts further left, so that it ends at column 79.
     void short_message(std::string_view message);

@@ -183,7 +183,7 @@ void BM_PlainWalk(benchmark::State& state) {
         for (;;) {
             md::IndexOperation op;
             op.operation = md::btree_operation::next;
-            op.index_number = static_cast<std::uint16_t>(b.state.index_handle);
+            op.index_number = b.state.btree_index;
             op.record_number = record;
             if (b.package.call(op) != 0) break;
             record = 1;

@@ -15,8 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "inventory/compress.h"
 #include "inventory/record.h"
+#include "inventory/state.h"
+#include "inventory/tables.h"
 #include "platform/files.h"
 #include "ui/console.h"
 

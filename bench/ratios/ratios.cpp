@@ -11,6 +11,7 @@
 #include <spawn.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/statvfs.h>
 #include <sys/utsname.h>
@@ -33,11 +34,11 @@
 #include <vector>
 
 #include "btree/btree.h"
-#include "inventory/compress.h"
-#include "inventory/print.h"
-#include "inventory/program.h"
 #include "inventory/record.h"
+#include "inventory/state.h"
+#include "inventory/tables.h"
 #include "platform/files.h"
+#include "storage/btree_store.h"
 #include "storage/record_index.h"
 #include "ui/console.h"
 
@@ -195,19 +196,28 @@ std::vector<std::int32_t> lookup_keys(std::uint64_t n, std::size_t count) {
 
 constexpr int btree_key_length = 30;
 
-// Names of 6 to 20 letters filled with blanks, as the programs build them.
-std::vector<std::string> btree_keys(int count) {
-    std::mt19937 rng(1986);
-    std::uniform_int_distribution<int> length(6, 20);
-    std::uniform_int_distribution<int> letter('A', 'Z');
-    std::vector<std::string> k;
-    for (int i = 0; i < count; ++i) {
-        std::string key(static_cast<std::size_t>(length(rng)), ' ');
+// Names of 6 to 20 letters filled with blanks, as the programs build them, one after another.
+class KeyMaker {
+  public:
+    std::string next() {
+        std::string key(static_cast<std::size_t>(length_(rng_)), ' ');
         for (char& c : key)
-            c = static_cast<char>(letter(rng));
+            c = static_cast<char>(letter_(rng_));
         key.resize(btree_key_length, ' ');
-        k.push_back(std::move(key));
+        return key;
     }
+
+  private:
+    std::mt19937 rng_{1986};
+    std::uniform_int_distribution<int> length_{6, 20};
+    std::uniform_int_distribution<int> letter_{'A', 'Z'};
+};
+
+std::vector<std::string> btree_keys(int count) {
+    KeyMaker make;
+    std::vector<std::string> k;
+    for (int i = 0; i < count; ++i)
+        k.push_back(make.next());
     return k;
 }
 
@@ -622,11 +632,313 @@ int run_sqlite_walk(const fs::path& dir, int count) {
 }
 
 // ---------------------------------------------------------------------------------------
+// Lookups right after the index is opened: each of several rounds opens the index, measures
+// it (which is the open as a screen does it) and looks up 100 new item numbers. The read
+// system calls are counted by the kernel (/proc/self/io).
+
+constexpr int open_rounds = 21;
+constexpr std::size_t open_lookups = 100;
+
+long read_calls() {
+    std::ifstream io("/proc/self/io");
+    for (std::string line; std::getline(io, line);)
+        if (line.rfind("syscr:", 0) == 0) return std::stol(line.substr(6));
+    die("no read count in /proc/self/io");
+}
+
+std::vector<std::int32_t> fresh_keys(std::uint64_t n, std::uint64_t seed) {
+    std::mt19937_64 rng(seed);
+    std::uniform_int_distribution<std::uint64_t> pick(0, n - 1);
+    std::vector<std::int32_t> keys;
+    while (keys.size() < open_lookups) {
+        std::uint64_t k = pick(rng);
+        if (!deleted_item(k)) keys.push_back(static_cast<std::int32_t>(k));
+    }
+    return keys;
+}
+
+double median_of(std::vector<double> v);
+
+// Prints seconds per lookup, reads per lookup and the seconds of the open, medians.
+int run_open_lookup(const fs::path& dir, std::uint64_t n) {
+    ::setenv("MERIDALE_DRIVES", dir.c_str(), 1);
+    std::vector<double> per_lookup, reads, opens;
+    for (int round = 0; round < open_rounds; ++round) {
+        const auto keys = fresh_keys(n, 100 + static_cast<std::uint64_t>(round));
+        StateRecord state;
+        auto start = Clock::now();
+        state.index_handle = file_open("b:inv00.idx", "r");
+        RecordIndex index(inventory::index_layout, state);
+        if (state.index_handle == 0 || index.measure_index().failed()) return 1;
+        opens.push_back(seconds_since(start));
+        const long before = read_calls();
+        start = Clock::now();
+        IndexEntry e;
+        for (std::int32_t k : keys)
+            if (!index.search_index(key_bytes(k).data(), e).found()) return 1;
+        per_lookup.push_back(seconds_since(start) / open_lookups);
+        reads.push_back(static_cast<double>(read_calls() - before) / open_lookups);
+        if (file_close(state.index_handle) != 0) return 1;
+    }
+    std::printf("%.9f %.3f %.9f\n", median_of(per_lookup), median_of(reads), median_of(opens));
+    return 0;
+}
+
+// The same with SQLite: a new connection each round, one transaction held around the 100
+// point queries. Prints seconds and reads per query.
+int run_sqlite_open_lookup(const fs::path& dir, std::uint64_t n) {
+    std::vector<double> per_lookup, reads;
+    for (int round = 0; round < open_rounds; ++round) {
+        const auto keys = fresh_keys(n, 100 + static_cast<std::uint64_t>(round));
+        Sqlite sql(dir / "items.db");
+        sqlite3_stmt* find = sql.prepare("SELECT flag, position FROM items WHERE key = ?");
+        sql.exec("BEGIN");
+        const long before = read_calls();
+        auto start = Clock::now();
+        for (std::int32_t k : keys) {
+            sqlite3_bind_int(find, 1, k);
+            if (sqlite3_step(find) != SQLITE_ROW || sqlite3_column_int(find, 0) != flag_live)
+                return 1;
+            sqlite3_reset(find);
+        }
+        per_lookup.push_back(seconds_since(start) / open_lookups);
+        reads.push_back(static_cast<double>(read_calls() - before) / open_lookups);
+        sqlite3_finalize(find);
+        sql.exec("COMMIT");
+    }
+    std::printf("%.9f %.3f\n", median_of(per_lookup), median_of(reads));
+    return 0;
+}
+
+// One streaming read of the index, 128 KiB at a time: what the open is held to.
+int run_plain_stream(const fs::path& dir) {
+    std::vector<double> times;
+    std::vector<char> buffer(128 * 1024);
+    for (int round = 0; round < open_rounds; ++round) {
+        auto start = Clock::now();
+        const int fd = ::open((dir / "b" / "inv00.idx").c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return 1;
+        off_t at = 0;
+        for (ssize_t got; (got = ::pread(fd, buffer.data(), buffer.size(), at)) > 0;)
+            at += got;
+        ::close(fd);
+        times.push_back(seconds_since(start));
+    }
+    std::printf("%.9f\n", median_of(times));
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// A plain C-style program for the scattered compress: the record file mapped read-only, the
+// index read through stdio, the live records copied in index order into a 1 MiB buffer and
+// written with the renumbered index under temporary names, both fsynced and renamed, the
+// directory fsynced. With release_every, the mapping's pages are given back
+// (MADV_DONTNEED) after every so many records, which bounds its resident memory.
+int run_plain_mapped_copy(const fs::path& dir, std::uint64_t n, std::uint64_t release_every) {
+    const fs::path dat = dir / "b" / "inv00.dat", idx = dir / "b" / "inv00.idx";
+    const int records = ::open(dat.c_str(), O_RDONLY | O_CLOEXEC);
+    FILE* index = std::fopen(idx.c_str(), "rb");
+    if (records < 0 || index == nullptr) return 1;
+    const auto length = static_cast<std::size_t>(fs::file_size(dat));
+    auto* map = static_cast<const unsigned char*>(
+        ::mmap(nullptr, length, PROT_READ, MAP_SHARED, records, 0));
+    if (map == MAP_FAILED) return 1;
+    const fs::path out_dat = dir / "cp" / "inv00.dat.part", out_idx = dir / "cp" / "inv00.idx.part";
+    const int dat_fd = ::open(out_dat.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int idx_fd = ::open(out_idx.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (dat_fd < 0 || idx_fd < 0) return 1;
+    static unsigned char in[1 << 16];
+    std::setvbuf(index, reinterpret_cast<char*>(in), _IOFBF, sizeof in);
+    std::vector<unsigned char> dat_buf(1 << 20), idx_buf(1 << 20);
+    std::size_t dat_held = 0, idx_held = 0;
+    auto put = [](int fd, std::vector<unsigned char>& buf, std::size_t& held,
+                  const unsigned char* bytes, std::size_t size) {
+        if (held + size > buf.size()) {
+            if (::write(fd, buf.data(), held) != static_cast<ssize_t>(held)) std::exit(1);
+            held = 0;
+        }
+        std::memcpy(buf.data() + held, bytes, size);
+        held += size;
+    };
+    unsigned char entry[9];
+    std::uint32_t position = 0;
+    std::uint64_t copied = 0;
+    while (std::fread(entry, 9, 1, index) == 1) {
+        if (entry[4] != flag_live) continue;
+        std::uint32_t at;
+        std::memcpy(&at, entry + 5, 4);
+        if (at + 300 > length) return 1;
+        put(dat_fd, dat_buf, dat_held, map + at, 300);
+        std::memcpy(entry + 5, &position, 4);
+        put(idx_fd, idx_buf, idx_held, entry, 9);
+        position += 300;
+        if (release_every != 0 && ++copied % release_every == 0)
+            ::madvise(const_cast<unsigned char*>(map), length, MADV_DONTNEED);
+    }
+    for (auto [fd, buf, held] :
+         {std::tuple{dat_fd, &dat_buf, dat_held}, std::tuple{idx_fd, &idx_buf, idx_held}}) {
+        if (::write(fd, buf->data(), held) != static_cast<ssize_t>(held) || ::fsync(fd) != 0 ||
+            ::close(fd) != 0)
+            return 1;
+    }
+    ::munmap(const_cast<unsigned char*>(map), length);
+    ::close(records);
+    std::fclose(index);
+    if (std::rename(out_dat.c_str(), (dir / "cp" / "inv00.dat").c_str()) != 0 ||
+        std::rename(out_idx.c_str(), (dir / "cp" / "inv00.idx").c_str()) != 0)
+        return 1;
+    const int dir_fd = ::open((dir / "cp").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::fsync(dir_fd);
+    ::close(dir_fd);
+    return fs::file_size(dir / "cp" / "inv00.dat") == (n - n / 10) * 300 ? 0 : 1;
+}
+
+// ---------------------------------------------------------------------------------------
+// The address book: 200-byte records of the B-tree names, every tenth deleted, its index
+// built when the store first opens it. A pristine copy of both files sits in dir/pristine,
+// copied into dir/b before each compress in place.
+
+constexpr std::size_t address_record_size = 200;
+
+BtreeNameFiles address_files() {
+    return {"b:adr00.dat", "b:adr00.idx", "b:temp.dat", "b:temp.idx"};
+}
+
+void make_address(const fs::path& dir, int count) {
+    ::setenv("MERIDALE_DRIVES", dir.c_str(), 1);
+    const auto names = btree_keys(count);
+    fs::create_directories(dir / "b");
+    fs::create_directories(dir / "pristine");
+    {
+        std::ofstream records(dir / "b" / "adr00.dat", std::ios::binary);
+        for (int i = 0; i < count; ++i) {
+            std::string r = names[static_cast<std::size_t>(i)];
+            r.resize(address_record_size, '.');
+            if (i % 10 == 9) r[0] = '\x01';
+            records.write(r.data(), static_cast<std::streamsize>(r.size()));
+        }
+    }
+    {
+        BtreePackage package;
+        StateRecord state;
+        BtreeNameStore store(package, state, address_files(), address_record_size,
+                             btree_key_length);
+        if (store.open().failed() || store.close().failed()) die("address files");
+    }
+    for (const char* f : {"adr00.dat", "adr00.idx"})
+        fs::copy_file(dir / "b" / f, dir / "pristine" / f, fs::copy_options::overwrite_existing);
+    // The live names for SQLite's CREATE INDEX, in a table of their own.
+    fs::remove(dir / "names.db");
+    Sqlite sql(dir / "names.db");
+    sql.exec("CREATE TABLE people(name TEXT NOT NULL, record INTEGER NOT NULL)");
+    sqlite3_stmt* insert = sql.prepare("INSERT INTO people VALUES(?, ?)");
+    sql.exec("BEGIN");
+    int record = 0;
+    for (int i = 0; i < count; ++i) {
+        if (i % 10 == 9) continue;
+        const auto& key = names[static_cast<std::size_t>(i)];
+        sqlite3_bind_text(insert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_bind_int(insert, 2, ++record);
+        if (sqlite3_step(insert) != SQLITE_DONE) die("sqlite insert");
+        sqlite3_reset(insert);
+    }
+    sql.exec("COMMIT");
+    sqlite3_finalize(insert);
+}
+
+void restore_address(const fs::path& dir) {
+    for (const char* f : {"adr00.dat", "adr00.idx"})
+        fs::copy_file(dir / "pristine" / f, dir / "b" / f, fs::copy_options::overwrite_existing);
+    std::error_code ec;
+    fs::remove_all(dir / "cp", ec);
+    fs::create_directories(dir / "cp");
+}
+
+// Prints the seconds of the compress in place (the store already open).
+int run_address_compress(const fs::path& dir, int count) {
+    ::setenv("MERIDALE_DRIVES", dir.c_str(), 1);
+    BtreePackage package;
+    StateRecord state;
+    BtreeNameStore store(package, state, address_files(), address_record_size, btree_key_length);
+    if (store.open().failed()) return 1;
+    auto start = Clock::now();
+    const CompressResult result = store.compress_in_place();
+    const double seconds = seconds_since(start);
+    if (result.outcome.failed() || result.copied != static_cast<std::uint32_t>(count - count / 10))
+        return 1;
+    std::printf("%.9f\n", seconds);
+    return store.close().failed() ? 1 : 0;
+}
+
+// SQLite's CREATE INDEX over the table's names in one transaction, timed; the index is then
+// dropped for the next round. durable: the default synchronous mode, else synchronous=OFF.
+int run_sqlite_create_index(const fs::path& db, const char* table, bool durable) {
+    Sqlite sql(db);
+    if (!durable) sql.exec("PRAGMA synchronous=OFF");
+    sql.exec("DROP INDEX IF EXISTS by_name");
+    sql.exec("SELECT count(*) FROM people");
+    const std::string create = std::string("CREATE INDEX by_name ON ") + table + "(name)";
+    auto start = Clock::now();
+    sql.exec("BEGIN");
+    sql.exec(create.c_str());
+    sql.exec("COMMIT");
+    const double seconds = seconds_since(start);
+    sql.exec("DROP INDEX by_name");
+    std::printf("%.9f\n", seconds);
+    return 0;
+}
+
+// A build of count random names alone, the index closed with its header; timed.
+int run_btree_build(const fs::path& dir, int count) {
+    ::setenv("MERIDALE_DRIVES", dir.c_str(), 1);
+    // The names are made as the build takes them, so that its memory is the build's own.
+    KeyMaker make;
+    std::string key;
+    BtreePackage package;
+    IndexOperation op;
+    op.file_name = "b:build.idx";
+    op.key_length = btree_key_length;
+    int next = 0;
+    auto start = Clock::now();
+    if (build_btree_index(package, op, [&](BtreeBuildEntry& e) {
+            if (next == count) return false;
+            key = make.next();
+            e = {key, static_cast<std::uint16_t>(++next)};
+            return true;
+        }) != 0)
+        return 1;
+    op.operation = btree_operation::close;
+    if (package.call(op) != 0) return 1;
+    std::printf("%.9f\n", seconds_since(start));
+    return 0;
+}
+
+void make_build_names(const fs::path& dir, int count) {
+    const auto keys = btree_keys(count);
+    fs::create_directories(dir / "b");
+    fs::remove(dir / "build.db");
+    Sqlite sql(dir / "build.db");
+    sql.exec("CREATE TABLE people(name TEXT NOT NULL, record INTEGER NOT NULL)");
+    sqlite3_stmt* insert = sql.prepare("INSERT INTO people VALUES(?, ?)");
+    sql.exec("BEGIN");
+    for (int i = 0; i < count; ++i) {
+        const auto& key = keys[static_cast<std::size_t>(i)];
+        sqlite3_bind_text(insert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_bind_int(insert, 2, i + 1);
+        if (sqlite3_step(insert) != SQLITE_DONE) die("sqlite insert");
+        sqlite3_reset(insert);
+    }
+    sql.exec("COMMIT");
+    sqlite3_finalize(insert);
+}
+
+// ---------------------------------------------------------------------------------------
 // The driver
 
 struct Outcome {
     double seconds = 0;  // printed by the process, else its wall time
     long peak_kib = 0;
+    std::string out;  // what the process printed
 };
 
 // The process's own peak resident memory, reported on its standard error for the driver. The
@@ -682,12 +994,16 @@ Outcome spawn(const std::vector<std::string>& args, bool prints_seconds) {
         peak = std::strtol(err.c_str() + at + 5, nullptr, 10);
     else if (!err.empty())
         std::fputs(err.c_str(), stderr);
-    return {prints_seconds ? std::strtod(out.c_str(), nullptr) : wall, peak};
+    return {prints_seconds ? std::strtod(out.c_str(), nullptr) : wall, peak, out};
 }
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+double median_of(std::vector<double> v) {
+    return median(std::move(v));
 }
 
 std::string shown(double seconds) {
@@ -711,7 +1027,25 @@ struct Table {
                     theirs.c_str(), ratio, target, ok ? "" : "  OVER");
         std::fflush(stdout);
     }
+    // A figure given for comparison, with no target.
+    void reported(const std::string& work, const std::string& ours, const std::string& theirs,
+                  double ratio) {
+        std::printf("%-40s %12s %12s %6.2f (reported)\n", work.c_str(), ours.c_str(),
+                    theirs.c_str(), ratio);
+        std::fflush(stdout);
+    }
 };
+
+std::vector<double> numbers_in(const std::string& text) {
+    std::vector<double> v;
+    const char* p = text.c_str();
+    for (char* end = nullptr;; p = end) {
+        const double x = std::strtod(p, &end);
+        if (end == p) break;
+        v.push_back(x);
+    }
+    return v;
+}
 
 std::string self_path() {
     return fs::read_symlink("/proc/self/exe").string();
@@ -780,6 +1114,12 @@ int drive(std::uint64_t n, int rounds) {
     const fs::path names = root / "names", names_small = root / "names-small";
     make_btree(names, 65535);
     make_btree(names_small, 1000);
+    const fs::path people = root / "people", people_small = root / "people-small";
+    make_address(people, 65535);
+    make_address(people_small, 1000);
+    const fs::path build = root / "build", build_small = root / "build-small";
+    make_build_names(build, 65535);
+    make_build_names(build_small, 1000);
 
     Table table;
     struct Memory {
@@ -816,7 +1156,41 @@ int drive(std::uint64_t n, int rounds) {
     memory.push_back(
         {"lookup", peak_of(cmd({self, "--lookup", order_small.string(), smalls}), true), peak});
 
+    // Lookups of new item numbers right after the index is opened, against SQLite's point
+    // queries on a new connection; the open against one streaming read of the index.
+    {
+        std::vector<double> lookup, reads, opens, sql_lookup, sql_reads, stream;
+        long large_peak = 0;
+        for (int r = 0; r < rounds; ++r) {
+            Outcome o = spawn(cmd({self, "--open-lookup", order.string(), ns}), true);
+            large_peak = std::max(large_peak, o.peak_kib);
+            const auto ours = numbers_in(o.out);
+            const auto theirs = numbers_in(
+                spawn(cmd({self, "--sqlite-open-lookup", order.string(), ns}), true).out);
+            if (ours.size() != 3 || theirs.size() != 2) die("lookup after open: no figures");
+            lookup.push_back(ours[0]);
+            reads.push_back(ours[1]);
+            opens.push_back(ours[2]);
+            sql_lookup.push_back(theirs[0]);
+            sql_reads.push_back(theirs[1]);
+            stream.push_back(
+                spawn(cmd({self, "--plain-stream", order.string(), ns}), true).seconds);
+        }
+        char a[32], b[32];
+        std::snprintf(a, sizeof a, "%.2f", median(reads));
+        std::snprintf(b, sizeof b, "%.2f", median(sql_reads));
+        table.line("reads per lookup after open (SQLite's)", a, b, median(reads), 2.0);
+        table.line("lookup " + size + " after open vs SQLite", shown(median(lookup)),
+                   shown(median(sql_lookup)), median(lookup) / median(sql_lookup), 2.0);
+        table.reported("open " + size + " index vs one streaming read", shown(median(opens)),
+                       shown(median(stream)), median(opens) / median(stream));
+        memory.push_back({"lookup after open",
+                          peak_of(cmd({self, "--open-lookup", order_small.string(), smalls}), true),
+                          large_peak});
+    }
+
     // Compress against cp and sync of the same two files, both whole processes.
+    double scattered_compress = 0;
     for (const auto& [data, small_data, label, target] :
          {std::tuple{scattered, scattered_small, "compress " + size + " scattered vs cp+sync", 2.0},
           std::tuple{order, order_small, "compress " + size + " in order vs cp+sync", 1.3}}) {
@@ -836,12 +1210,88 @@ int drive(std::uint64_t n, int rounds) {
             b.push_back(seconds_since(start));
         }
         remove_outputs(data);
+        if (data == scattered) scattered_compress = median(a);
         table.line(label, shown(median(a)), shown(median(b)), median(a) / median(b), target);
         remove_outputs(small_data);
         memory.push_back({std::string("compress ") + (data == order ? "in order" : "scattered"),
                           peak_of(cmd({self, "--compress", small_data.string(), smalls}), false),
                           large_peak});
         remove_outputs(small_data);
+    }
+
+    // The scattered compress against the plain program that maps the record file and writes
+    // the same live records durably; then that program with its mapping's pages given back
+    // every 1,000 records, which bounds its memory (once: it takes several seconds).
+    {
+        std::vector<double> m;
+        long mapped_peak = 0;
+        for (int r = 0; r < rounds; ++r) {
+            remove_outputs(scattered);
+            Outcome o = spawn(cmd({self, "--plain-mapped-copy", scattered.string(), ns}), false);
+            m.push_back(o.seconds);
+            mapped_peak = std::max(mapped_peak, o.peak_kib);
+        }
+        table.line("compress " + size + " scattered vs mapped copy", shown(scattered_compress),
+                   shown(median(m)), scattered_compress / median(m), 1.5);
+        remove_outputs(scattered);
+        Outcome released =
+            spawn(cmd({self, "--plain-mapped-copy-released", scattered.string(), ns}), false);
+        remove_outputs(scattered);
+        table.reported("mapped copy released / whole mapping", shown(released.seconds),
+                       shown(median(m)), released.seconds / median(m));
+        char a[32], b[32];
+        std::snprintf(a, sizeof a, "%.1f MB", static_cast<double>(released.peak_kib) / 1024);
+        std::snprintf(b, sizeof b, "%.1f MB", static_cast<double>(mapped_peak) / 1024);
+        table.reported("  its peak memory released / whole", a, b,
+                       static_cast<double>(released.peak_kib) / static_cast<double>(mapped_peak));
+    }
+
+    // The address compress in place against cp + sync of the record file and SQLite's
+    // CREATE INDEX over the live names (durable, one transaction); a build of the names alone
+    // against CREATE INDEX alone (neither forced to the disk).
+    {
+        std::vector<double> a, b;
+        long large_peak = 0;
+        const std::string dat = (people / "pristine" / "adr00.dat").string();
+        const std::string to = (people / "cp").string();
+        for (int r = 0; r < rounds; ++r) {
+            restore_address(people);
+            Outcome o = spawn(cmd({self, "--address-compress", people.string(), "65535"}), true);
+            a.push_back(o.seconds);
+            large_peak = std::max(large_peak, o.peak_kib);
+            auto start = Clock::now();
+            spawn(cmd({"cp", dat, to}), false);
+            spawn(cmd({"sync", to + "/adr00.dat"}), false);
+            const double copy = seconds_since(start);
+            b.push_back(
+                copy +
+                spawn(cmd({self, "--sqlite-create-index", people.string(), "0"}), true).seconds);
+        }
+        restore_address(people);
+        table.line("address compress 65,535 vs cp+sync+INDEX", shown(median(a)), shown(median(b)),
+                   median(a) / median(b), 2.0);
+        restore_address(people_small);
+        memory.push_back(
+            {"address compress",
+             peak_of(cmd({self, "--address-compress", people_small.string(), "1000"}), true),
+             large_peak});
+        restore_address(people_small);
+
+        a.clear();
+        b.clear();
+        large_peak = 0;
+        for (int r = 0; r < rounds; ++r) {
+            Outcome o = spawn(cmd({self, "--btree-build", build.string(), "65535"}), true);
+            a.push_back(o.seconds);
+            large_peak = std::max(large_peak, o.peak_kib);
+            b.push_back(
+                spawn(cmd({self, "--sqlite-build-index", build.string(), "0"}), true).seconds);
+        }
+        table.reported("B-tree build 65,535 names vs CREATE INDEX", shown(median(a)),
+                       shown(median(b)), median(a) / median(b));
+        memory.push_back({"B-tree build",
+                          peak_of(cmd({self, "--btree-build", build_small.string(), "1000"}), true),
+                          large_peak});
     }
 
     // PRINT ALL against a plain program writing the same pages; the pages are compared.
@@ -940,6 +1390,17 @@ int run_mode(const std::vector<std::string>& args) {
         if (mode == "--sqlite-find") return run_sqlite_find(dir, static_cast<int>(n));
         if (mode == "--btree-walk") return run_btree_walk(dir, static_cast<int>(n));
         if (mode == "--sqlite-walk") return run_sqlite_walk(dir, static_cast<int>(n));
+        if (mode == "--open-lookup") return run_open_lookup(dir, n);
+        if (mode == "--sqlite-open-lookup") return run_sqlite_open_lookup(dir, n);
+        if (mode == "--plain-stream") return run_plain_stream(dir);
+        if (mode == "--plain-mapped-copy") return run_plain_mapped_copy(dir, n, 0);
+        if (mode == "--plain-mapped-copy-released") return run_plain_mapped_copy(dir, n, 1000);
+        if (mode == "--address-compress") return run_address_compress(dir, static_cast<int>(n));
+        if (mode == "--sqlite-create-index")
+            return run_sqlite_create_index(dir / "names.db", "people", true);
+        if (mode == "--btree-build") return run_btree_build(dir, static_cast<int>(n));
+        if (mode == "--sqlite-build-index")
+            return run_sqlite_create_index(dir / "build.db", "people", false);
     }
     return 2;
 }

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "inventory/print.h"
-#include "inventory/program.h"
 #include "inventory/record.h"
+#include "inventory/state.h"
+#include "inventory/tables.h"
 #include "platform/files.h"
 #include "ui/console.h"
 

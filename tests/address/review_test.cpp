@@ -5,7 +5,8 @@
 
 #include <cstdlib>
 
-#include "address/print.h"
+#include "address/state.h"
+#include "address/tables.h"
 #include "btree/btree.h"
 #include "platform/files.h"
 #include "tests/address/session.h"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "export/batches.h"
+#include "export/walk.h"
 #include "inventory/columns.h"
 #include "tests/export/export_support.h"
 
@@ -38,6 +39,48 @@ TEST(RowBatches, ThreadsKeepTheOrderOfTheRecords) {
     for (unsigned threads : {1u, 3u, 4u})
         for (std::size_t batch : {1u, 7u, 64u})
             EXPECT_EQ(rows_of(threads, batch, 5000), serial) << threads << " x " << batch;
+}
+
+// Records read by the threads that format them: the same rows and the same warnings, in
+// the same order, as read in turn.
+TEST_F(ExportFixture, CandidatesReadOnThreadsGiveTheRowsAndWarningsInOrder) {
+    std::string records, index;
+    for (int i = 0; i < 3000; ++i) {
+        records += item({i, i % 2 == 0 ? "even" : "odd"});
+        // Every 97th entry names the wrong record, every 211th a place past the file.
+        const int position = i % 97 == 5 ? (i + 1) * 300 : i % 211 == 7 ? 9999 * 300 : i * 300;
+        index += item_entry(i, i % 13 == 0 ? flag_deleted : flag_live, position);
+    }
+    put("inv00.dat", records);
+    put("inv00.idx", index);
+    const RowWriter rows(inventory::record_kind, {.deleted_column = true});
+    const auto export_with = [&](unsigned threads, std::string& warnings) {
+        std::string out;
+        RowBatches batches(
+            rows, inventory::record_size,
+            [&](std::string_view text) {
+                out += text;
+                return true;
+            },
+            threads, 64);
+        const auto warn = [&](std::string_view w) { warnings += std::string(w) + "\n"; };
+        const auto failure = walk_candidates(
+            inventory::record_kind, "b:inv00.dat", "b:inv00.idx", {.include_deleted = true},
+            [&](const CandidateSource& source) { batches.read_from(source, warn); },
+            [&](const Candidate& c) { return batches.add_candidate(c); }, warn);
+        EXPECT_FALSE(failure);
+        EXPECT_TRUE(batches.finish());
+        return out;
+    };
+    std::string serial_warnings;
+    const std::string serial = export_with(0, serial_warnings);
+    EXPECT_EQ(std::count(serial_warnings.begin(), serial_warnings.end(), '\n'), 31 + 15);
+    EXPECT_EQ(std::count(serial.begin(), serial.end(), '\n'), 3000 - 31 - 15);
+    for (unsigned threads : {1u, 4u}) {
+        std::string warnings;
+        EXPECT_EQ(export_with(threads, warnings), serial) << threads;
+        EXPECT_EQ(warnings, serial_warnings) << threads;
+    }
 }
 
 TEST(RowBatches, AFailedOutputIsReportedAndStopsTheAdding) {

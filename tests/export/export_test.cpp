@@ -76,10 +76,21 @@ TEST_F(InventoryExport, OutputToADeviceOrThroughALinkKeepsThem) {
     EXPECT_EQ(TempDrives::read("target.csv").substr(0, 12), "item_number,");
 }
 
-TEST_F(InventoryExport, AnOutputThatFailsIsStatusOne) {
-    const Result r = run({"inventory", "-o", "/dev/full"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("the output cannot be written"), std::string::npos) << r.err;
+TEST_F(ExportFixture, AnOutputThatFailsIsOneLineAndStatusOne) {
+    // Enough items for many batches of rows, so the failure meets the export midway.
+    std::string records, index;
+    for (int i = 0; i < 20000; ++i) {
+        records += item({i, "An item with a long description"});
+        index += item_entry(i, flag_live, i * 300);
+    }
+    put("inv00.dat", records);
+    put("inv00.idx", index);
+    for (std::string_view kind : {"inventory", "vehicles"}) {
+        if (kind == "vehicles") put("veh00.dat", std::string(36 * 30000, '1'));
+        const Result r = run({kind, "-o", "/dev/full"});
+        EXPECT_EQ(r.status, 1) << kind;
+        EXPECT_EQ(r.err, "mdexport: the output cannot be written\n") << kind;
+    }
 }
 
 TEST_F(InventoryExport, OutputIsNeverWrittenOntoTheDataDrive) {

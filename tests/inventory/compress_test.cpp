@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "inventory/compress.h"
-#include "inventory/program.h"
 #include "inventory/record.h"
+#include "inventory/state.h"
+#include "inventory/tables.h"
 #include "platform/files.h"
 #include "tests/support/scripted.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "inventory/program.h"
+#include "inventory/state.h"
 #include "inventory/tables.h"
 #include "platform/files.h"
 #include "platform/settings.h"

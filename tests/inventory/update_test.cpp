@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "flows/shell.h"
-#include "inventory/program.h"
 #include "inventory/record.h"
-#include "inventory/update.h"
+#include "inventory/state.h"
+#include "inventory/tables.h"
 #include "platform/files.h"
 #include "platform/memory.h"
 #include "tests/support/scripted.h"
@@ -689,7 +689,7 @@ TEST(UpdateFlowHooks, ProgramFieldLoopAndDeleteBarKeys) {
     ASSERT_EQ(open_data_files(sc.console, program.state, program.names[record_file],
                               program.names[index_file], messages),
               Shown::nothing);
-    const UpdateTables tables = update_tables();
+    const UpdateTables tables = update_tables;
     UpdateForm form = update_form(program);
     std::vector<std::pair<int, FieldRules>> loops;
     form.edit_form = [&](int start, FieldRules rules) {

@@ -176,10 +176,23 @@ TEST(Files, ReadsFromMemoryAlwaysGiveTheFilesBytes) {
             contents.replace(static_cast<std::size_t>(where), bytes.size(), bytes);
             continue;
         }
-        if (kind >= 6) at = std::uniform_int_distribution<std::int64_t>(0, 601'000)(rng);
-        const ReadHint hint = kind == 3   ? ReadHint::keep
-                              : kind == 4 ? ReadHint::nearby
-                                          : ReadHint::none;
+        if (i % 500 == 0) {
+            // Reads kept in one pass, some past the end, of one size; the reads that find
+            // them take the kept bytes (and writes since must have reached them).
+            std::vector<std::int32_t> offsets(200);
+            for (auto& o : offsets)
+                o = std::uniform_int_distribution<std::int32_t>(0, 601'000)(rng);
+            offsets.push_back(1000);
+            const auto kept_size = std::uniform_int_distribution<std::size_t>(1, 300)(rng);
+            file_keep(h, offsets, kept_size);
+            at = offsets[static_cast<std::size_t>(i / 500 % 201)];
+            size = kept_size;
+        } else if (kind >= 6) {
+            at = std::uniform_int_distribution<std::int64_t>(0, 601'000)(rng);
+        }
+        const ReadHint hint = kind == 3 || i % 500 == 0 ? ReadHint::keep
+                              : kind == 4               ? ReadHint::nearby
+                                                        : ReadHint::none;
         // A read at the same place as before, now and then, to hit what was kept.
         if (kind == 5) at = 1000;
         const std::int64_t got =

@@ -266,7 +266,7 @@ TEST_F(StoreTest, SearchPassesOverDeletedRecordsAndRecordsOfAnotherName) {
     for (auto [name, number] : {std::pair{"ZED", 1}, std::pair{"DORA", 9}}) {
         IndexOperation insert;
         insert.operation = btree_operation::insert;
-        insert.index_number = static_cast<std::uint16_t>(state.index_handle);
+        insert.index_number = state.btree_index;
         insert.set_key(name30(name));
         insert.record_number = static_cast<std::uint16_t>(number);
         ASSERT_EQ(package.call(insert), 0);
@@ -517,6 +517,56 @@ TEST_F(CompressTest, DropsDeletedRecordsAndNumbersTheRestFromOne) {
     ASSERT_TRUE(store.compress_in_place().outcome.succeeded());
     EXPECT_EQ(records(), "");
     EXPECT_EQ(index(), (std::vector<Entry>{}));
+}
+
+// The index a compress in place writes, and the one the open builds for a record file whose
+// index is missing, are byte for byte the files that the same inserts one at a time give:
+// random names (many equal ones) over several levels, every seventh record deleted.
+TEST_F(StoreTest, BuiltIndexesAreTheFilesOfTheSameInsertsOneAtATime) {
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> length(1, 12);
+    std::uniform_int_distribution<int> letter('A', 'E');
+    std::string contents;
+    std::vector<std::string> names;
+    for (int i = 0; i < 3000; ++i) {
+        std::string name(static_cast<std::size_t>(length(rng)), ' ');
+        for (char& c : name)
+            c = static_cast<char>(letter(rng));
+        names.push_back(name30(name));
+        contents += i % 7 == 6 ? deleted(record_of(name)) : record_of(name);
+    }
+    // One insert at a time, numbered by position (renumber) or by the record's own number.
+    auto one_at_a_time = [&](bool renumber) {
+        BtreePackage one;
+        IndexOperation op;
+        op.operation = btree_operation::create;
+        op.file_name = "b:one.idx";
+        op.key_length = key_length;
+        EXPECT_EQ(one.call(op), 0);
+        int copied = 0;
+        for (int i = 0; i < static_cast<int>(names.size()); ++i) {
+            if (i % 7 == 6) continue;
+            IndexOperation ins;
+            ins.operation = btree_operation::insert;
+            ins.index_number = op.index_number;
+            ins.set_key(names[static_cast<std::size_t>(i)]);
+            ins.record_number = static_cast<std::uint16_t>(renumber ? ++copied : i + 1);
+            EXPECT_EQ(one.call(ins), 0);
+        }
+        op.operation = btree_operation::close;
+        EXPECT_EQ(one.call(op), 0);
+        return TempDrives::read(drives.drive('b') / "one.idx");
+    };
+
+    TempDrives::write(records_path, contents);
+    ASSERT_TRUE(store.open().succeeded());
+    ASSERT_TRUE(store.close().succeeded());
+    EXPECT_TRUE(TempDrives::read(index_path) == one_at_a_time(false)) << "rebuilt at open";
+
+    ASSERT_TRUE(store.open().succeeded());
+    ASSERT_TRUE(store.compress_in_place().outcome.succeeded());
+    ASSERT_TRUE(store.close().succeeded());
+    EXPECT_TRUE(TempDrives::read(index_path) == one_at_a_time(true)) << "compress in place";
 }
 
 struct FailureCase {

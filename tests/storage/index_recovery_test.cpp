@@ -137,7 +137,8 @@ TEST(IndexRecovery, AtOpenTheUserIsToldAndTheIndexIsOpenAgain) {
     test::ScriptedConsole sc;
     sc.device.add({key::enter});
     constexpr std::string_view texts[] = {"open", "close", "write", "access"};
-    ASSERT_EQ(recover_at_open(sc.console, f.state, layout, names, texts), Shown::nothing);
+    ASSERT_EQ(recover_at_open(sc.console, f.state, layout, names, texts, {"item", "items"}),
+              Shown::nothing);
     EXPECT_EQ(sc.device.keys_left(), 0u);
     const Screen& shown = sc.device.snapshots().back();
     EXPECT_EQ(shown.text(24, 0, 47), "1 item recovered into the index: Press <return>");
@@ -149,6 +150,36 @@ TEST(IndexRecovery, AtOpenTheUserIsToldAndTheIndexIsOpenAgain) {
     EXPECT_TRUE(
         f.index.search_index(reinterpret_cast<const std::uint8_t*>(key.data()), found).found())
         << "the reopened index finds the recovered item";
+}
+
+}  // namespace
+}  // namespace md
+
+namespace md {
+namespace {
+
+// The notice names the records with the program's noun, one or many.
+TEST(IndexRecovery, TheNoticeNamesTheRecordsWithTheProgramsNoun) {
+    struct Case {
+        std::string records;
+        std::string_view shown;
+    };
+    const Case cases[] = {
+        {small_record(10) + small_record(20), "1 recipe recovered into the index: Press <return>"},
+        {small_record(10) + small_record(20) + small_record(30),
+         "2 recipes recovered into the index: Press <return>"},
+    };
+    for (const Case& c : cases) {
+        Files f(c.records, small_entry(10, flag_live, 0));
+        test::ScriptedConsole sc;
+        sc.device.add({key::enter});
+        constexpr std::string_view texts[] = {"open", "close", "write", "access"};
+        ASSERT_EQ(recover_at_open(sc.console, f.state, layout, names, texts, {"recipe", "recipes"}),
+                  Shown::nothing);
+        const Screen& shown = sc.device.snapshots().back();
+        EXPECT_EQ(shown.text(24, 0, static_cast<int>(c.shown.size()) + 1),
+                  std::string(c.shown) + " ");
+    }
 }
 
 }  // namespace

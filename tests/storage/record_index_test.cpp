@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <random>
 
@@ -535,6 +536,59 @@ TEST(RecordIndex, SearchSeesEveryChangeOfTheIndex) {
     f.reopen();
     EXPECT_TRUE((f.search(2 * 5000)).found());
     EXPECT_TRUE((f.search(2 * 5000 + 1)).not_found());
+}
+
+// Read system calls this process has made so far.
+long read_calls() {
+    std::ifstream io("/proc/self/io");
+    for (std::string line; std::getline(io, line);)
+        if (line.rfind("syscr:", 0) == 0) return std::stol(line.substr(6));
+    ADD_FAILURE() << "no read count in /proc/self/io";
+    return 0;
+}
+
+// Right after the index is measured, each lookup of a new key reads one block of the index
+// from the file; the first probes were read when it was measured, in one pass. Deletes
+// written through another handle are seen at once, and the searches still give what the plain
+// search over the file's bytes gives.
+TEST(RecordIndex, LookupsReadTheIndexAboutOnceFromTheFirstOne) {
+    constexpr int count = 200'000;
+    std::string contents;
+    for (int i = 0; i < count; ++i)
+        contents += entry_bytes(2 * i, flag_live, 12 * i);
+    Files f(contents);
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> pick(0, count - 1);
+
+    long reads = read_calls();
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(f.search(2 * pick(rng)).found());
+    reads = read_calls() - reads;
+    EXPECT_LE(reads, 100 + 2) << "about one read per lookup";
+
+    // A second program's view of the same index deletes entries through its own handle.
+    StateRecord other_state;
+    other_state.index_handle = file_open("b:inv00.idx", "r");
+    ASSERT_NE(other_state.index_handle, 0);
+    RecordIndex other(numeric, other_state);
+    ASSERT_TRUE(other.measure_index().succeeded());
+    for (int round = 0; round < 200; ++round) {
+        const int k = 2 * pick(rng);
+        IndexEntry e;
+        if (other.search_index(key_of(k).data(), e).found()) {
+            ASSERT_TRUE(other.mark_deleted(e).succeeded());
+            contents[static_cast<std::size_t>(other_state.probe_position) + 4] =
+                static_cast<char>(flag_deleted);
+        }
+        for (const int s : {k, k + 1, 2 * pick(rng), 0, 2 * (count - 1), -5, 2 * count}) {
+            const PlainSearch want = plain_search(contents, numeric, key_of(s).data());
+            IndexEntry got;
+            ASSERT_EQ(f.index.search_index(key_of(s).data(), got), want.result) << s;
+            EXPECT_EQ(f.state.probe_position, want.probe_position) << s;
+        }
+    }
+    ASSERT_EQ(file_close(other_state.index_handle), 0);
+    EXPECT_EQ(f.index_file(), contents);
 }
 
 // A read that fails on a warm index is still the access failure, wherever the probe lies.

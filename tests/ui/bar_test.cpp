@@ -137,5 +137,22 @@ TEST(Bar, ErrorShowsMessageAndSelectedKeywordThenWaits) {
     EXPECT_TRUE(quiet.sc.device.snapshots().empty());
 }
 
+TEST(Bar, FailureLetsTheEntryGoAndSelectsReturn) {
+    BarRun b;
+    draw_bar(b.sc.console, review_bar);
+    b.selection = 1;
+    highlight_entry(b.sc.console, review_bar, b.selection);
+    b.sc.device.add({'z'});
+    bar_failure(b.sc.console, review_bar, b.selection, 2, "Unable to access: Press <return>");
+    EXPECT_EQ(b.selection, 2);
+    const Screen& s = b.sc.device.snapshots().at(0);
+    EXPECT_EQ(s.text(6, 33, 4), "VIEW");
+    EXPECT_EQ(s.at(6, 33).attr, attr_normal);
+    EXPECT_EQ(s.at(6, 41).attr, attr_reverse);
+    EXPECT_EQ(s.text(24, 0, 32), "Unable to access: Press <return>");
+    EXPECT_EQ(s.at(24, 0).attr, attr_reverse);
+    EXPECT_EQ(b.sc.device.beeps(), 1);
+}
+
 }  // namespace
 }  // namespace md

@@ -42,6 +42,18 @@ TEST(Console, ShortMessagesStayOnTheMessageLine) {
     }
 }
 
+TEST(Console, PromptLineReplacesRow24AndLeavesTheCursorAfterIt) {
+    ScriptedConsole sc;
+    sc.console.write_at(24, 0, std::string(80, '.'));
+    sc.console.prompt_line("Enter item number to review or ALL");
+    const Screen& s = sc.screen();
+    EXPECT_EQ(s.line(24), std::string("Enter item number to review or ALL") + std::string(46, ' '));
+    EXPECT_EQ(test::attribute_runs(s, 24), "0-33:112 34-79:7");
+    EXPECT_EQ(s.row(), 24);
+    EXPECT_EQ(s.col(), 34);
+    EXPECT_EQ(sc.device.beeps(), 0);
+}
+
 TEST(Console, EscTypedReadsOnlyTheKeysTypedMeanwhile) {
     ScriptedConsole sc;
     sc.device.add({test::key_typed, 'a', test::key_typed, key::esc, 'z'});
