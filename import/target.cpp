@@ -1,6 +1,7 @@
 #include "import/target.h"
 
 #include <filesystem>
+#include <unordered_set>
 
 #include "btree/btree.h"
 #include "platform/drives.h"
@@ -184,28 +185,35 @@ class PositionalTarget : public Target {
     std::unique_ptr<PositionalStore> store_;
 };
 
+// The address book. Its index package writes the index's header whenever the index is
+// closed, so checking reads the record file alone: the names of its live records are the
+// names that ADD's duplicate test finds once the store's open has indexed every record.
 class BtreeTarget : public Target {
   public:
     BtreeTarget(const RecordKind& kind, std::vector<std::string> names)
         : names_(std::move(names)),
+          record_size_(kind.record_size),
+          key_length_(static_cast<std::uint16_t>(kind.name_length)),
           store_(package_, state_, {names_[0], names_[1], names_[2], names_[3]}, kind.record_size,
-                 static_cast<std::uint16_t>(kind.name_length)) {}
+                 key_length_) {}
     ~BtreeTarget() override { static_cast<void>(finish()); }
 
     Result open(bool create) override {
         if (opened_) return {};
-        if (!create && !file_exists(names_[0])) return {};
+        if (!create) return scan();
         if (Result r = store_.open(); r.failed()) return r;
         opened_ = true;
         return {};
     }
     Result key_in_use(std::string_view key) override {
-        if (!opened_) return Result::nothing_found();
-        return store_.key_in_use({reinterpret_cast<const std::uint8_t*>(key.data()), key.size()});
+        if (opened_)
+            return store_.key_in_use(
+                {reinterpret_cast<const std::uint8_t*>(key.data()), key.size()});
+        return live_names_.count(std::string(key)) != 0 ? Result() : Result::nothing_found();
     }
     Result next_number(std::uint32_t& number) override {
         if (!opened_) {
-            number = 1;
+            number = whole_records_ + 1;
             return {};
         }
         const AppendSlot slot = store_.next_slot();
@@ -226,10 +234,43 @@ class BtreeTarget : public Target {
     }
 
   private:
+    // The live names and the count of whole records, read from the record file only.
+    Result scan() {
+        live_names_.clear();
+        whole_records_ = 0;
+        if (!file_exists(names_[0])) return {};
+        const Handle h = file_open(names_[0], "r");
+        if (h == 0) return msg_open;
+        std::vector<std::uint8_t> chunk(record_size_ * 256);
+        Result outcome;
+        for (std::int64_t offset = 0;;) {
+            const std::int64_t got =
+                file_read_at(h, static_cast<std::int32_t>(offset), chunk.data(), record_size_, 256);
+            if (got < 0) {
+                outcome = msg_access;
+                break;
+            }
+            for (std::int64_t i = 0; i < got; ++i) {
+                const std::uint8_t* r = chunk.data() + static_cast<std::size_t>(i) * record_size_;
+                if (r[0] != btree_deleted_mark)
+                    live_names_.emplace(reinterpret_cast<const char*>(r), key_length_);
+            }
+            whole_records_ += static_cast<std::uint32_t>(got);
+            if (got < 256) break;
+            offset += got * static_cast<std::int64_t>(record_size_);
+        }
+        if (file_close(h) == -1 && outcome.succeeded()) outcome = msg_close;
+        return outcome;
+    }
+
     std::vector<std::string> names_;
+    std::size_t record_size_;
+    std::uint16_t key_length_;
     StateRecord state_;
     BtreePackage package_;
     BtreeNameStore store_;
+    std::unordered_set<std::string> live_names_;
+    std::uint32_t whole_records_ = 0;
 };
 
 }  // namespace
