@@ -117,6 +117,15 @@ std::vector<InputColumn> input_columns(const RecordKind& kind) {
         if (c.kind == ColumnKind::date)
             in.push_back({std::string(c.name) + "_iso", InputColumn::Role::iso, k});
     }
+    // A repeated group's columns are numbered by block ("line1_quantity") and come after the
+    // table's columns in the numbering of columns.
+    const ColumnGroup& group = kind.group;
+    for (std::size_t b = 1; b <= group.count; ++b)
+        for (std::size_t g = 0; g < group.columns.size(); ++g)
+            in.push_back({std::string(group.name) + std::to_string(b) + "_" +
+                              std::string(group.columns[g].name),
+                          InputColumn::Role::value,
+                          kind.columns.size() + (b - 1) * group.columns.size() + g});
     in.push_back({"deleted", InputColumn::Role::deleted});
     return in;
 }
@@ -275,8 +284,14 @@ class FormFiller {
             if (rk.columns[k].kind == ColumnKind::date_parts) continue;
             field_columns_.push_back(k);
         }
-        value_of_.assign(rk.columns.size(), -1);
-        iso_of_.assign(rk.columns.size(), -1);
+        const std::size_t all = rk.columns.size() + rk.group.count * rk.group.columns.size();
+        for (std::size_t k = rk.columns.size(); k < all; ++k)
+            field_columns_.push_back(k);
+        value_of_.assign(all, -1);
+        iso_of_.assign(all, -1);
+        name_of_.assign(all, std::string());
+        for (const InputColumn& c : columns)
+            if (c.role == InputColumn::Role::value) name_of_[c.column] = c.name;
         for (std::size_t i = 0; i < columns.size(); ++i) {
             if (columns[i].role == InputColumn::Role::value)
                 value_of_[columns[i].column] = static_cast<int>(i);
@@ -290,14 +305,12 @@ class FormFiller {
     // Fills and checks the form; the record (and its key, for kinds with one) when it passes.
     void fill(const Row& row, std::vector<Problem>& problems, RecordBytes record,
               std::optional<std::string>& key) {
-        const RecordKind& rk = *kind_.kind;
         buffer_.blank();
         std::vector<std::string> names(kind_.fields.size());
         for (std::size_t f = 0; f < field_columns_.size() && f < kind_.fields.size(); ++f) {
             if (static_cast<int>(f) == kind_.assigned_field) continue;
             const std::size_t k = field_columns_[f];
-            const Column& column = rk.columns[k];
-            names[f] = std::string(column.name);
+            names[f] = name_of_[k];
             std::string utf8;
             if (const std::optional<std::string> v = value(row, k, names[f], problems)) utf8 = *v;
             std::string text;
@@ -354,10 +367,11 @@ class FormFiller {
     std::optional<std::string> value(const Row& row, std::size_t k, std::string& name,
                                      std::vector<Problem>& problems) const {
         const RecordKind& rk = *kind_.kind;
-        const Column& column = rk.columns[k];
         const int own = value_of_[k];
         if (own >= 0 && row.present[static_cast<std::size_t>(own)])
             return row.values[static_cast<std::size_t>(own)];
+        if (k >= rk.columns.size()) return std::nullopt;  // a column of the group
+        const Column& column = rk.columns[k];
         const int iso = iso_of_[k];
         if (iso >= 0 && row.present[static_cast<std::size_t>(iso)]) {
             name = columns_[static_cast<std::size_t>(iso)].name;
@@ -407,6 +421,7 @@ class FormFiller {
     std::vector<std::size_t> field_columns_;  // the table's column of each form field
     std::vector<int> value_of_;               // input column of each table column, or -1
     std::vector<int> iso_of_;
+    std::vector<std::string> name_of_;  // each column's name in a file
 };
 
 // ---------------------------------------------------------------------------------------

@@ -12,6 +12,9 @@
 #include "inventory/columns.h"
 #include "inventory/record.h"
 #include "inventory/tables.h"
+#include "meal/columns.h"
+#include "meal/record.h"
+#include "meal/tables.h"
 
 namespace md::importing {
 
@@ -139,8 +142,62 @@ constexpr ImportKind address_kind{
     .messages = address::messages,
 };
 
+// ---- recipes
+
+// The recipe form's fields in the form's numbering: the header fields, then the fields of
+// line 1, line 2 and so on, each with the length and check the recipe layout gives it.
+constexpr std::size_t recipe_fields =
+    std::size(meal::header_fields) + recipe::line_count * std::size(meal::line_fields);
+constexpr std::array<Field, recipe_fields> recipe_form() {
+    std::array<Field, recipe_fields> fields{};
+    std::size_t i = 0;
+    for (const recipe::RecipeField& f : meal::header_fields)
+        fields[i++] = Field{"", 0, 0, 0, static_cast<int>(f.width), f.check};
+    for (int line = 0; line < recipe::line_count; ++line)
+        for (const recipe::RecipeField& f : meal::line_fields)
+            fields[i++] = Field{"", 0, 0, 0, static_cast<int>(f.width), f.check};
+    return fields;
+}
+constexpr std::array<Field, recipe_fields> recipe_form_fields = recipe_form();
+
+void recipe_to_record(const FormBuffer& buffer, RecordBytes bytes) {
+    const recipe::RecipeLayout& l = meal::layout;
+    recipe::reset_record(l, bytes);
+    std::size_t i = 0;
+    for (const recipe::RecipeField& f : l.header) {
+        put_text(bytes, TextField{f.offset, f.width}, buffer.text(i, f.width));
+        ++i;
+    }
+    for (int line = 0; line < recipe::line_count; ++line)
+        for (const recipe::RecipeField& f : l.line) {
+            const std::size_t at =
+                l.lines_offset + static_cast<std::size_t>(line) * l.line_size + f.offset;
+            put_text(bytes, TextField{at, f.width}, buffer.text(i, f.width));
+            ++i;
+        }
+}
+
+// The recipe's name over its 35 bytes, as the index compares it.
+std::optional<std::string> recipe_key(const FormBuffer& buffer) {
+    if (buffer.used(0) == 0) return std::nullopt;
+    return std::string(buffer.text(0, recipe::name_size));
+}
+
+constexpr ImportKind recipe_kind{
+    .kind = &meal::record_kind,
+    .fields = recipe_form_fields,
+    .slot_width = 36,  // the widest field, the preparation text
+    .to_record = recipe_to_record,
+    .key = recipe_key,
+    .key_field = 0,
+    .empty_key = "Enter recipe name",
+    .duplicate_key = "Duplicate recipe name",
+    .file_names = meal::default_file_names,
+    .messages = meal::messages,
+};
+
 constexpr const ImportKind* kinds[] = {&inventory_kind, &vehicle_kind, &transaction_kind,
-                                       &address_kind};
+                                       &address_kind, &recipe_kind};
 
 }  // namespace
 

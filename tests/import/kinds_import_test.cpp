@@ -2,6 +2,7 @@
 // written byte for byte, numbers given as the programs give them, and the refusals printed.
 #include "address/record.h"
 #include "automobile/record.h"
+#include "meal/record.h"
 #include "tests/import/import_support.h"
 
 namespace md::importing::test {
@@ -205,6 +206,73 @@ TEST_F(AddressImport, VcardRefusals) {
               "mdimport: cut.vcf: nothing stored\n");
     EXPECT_EQ(import({"inventory", "cut.vcf"}).err,
               "mdimport: cut.vcf: a vCard file holds addresses, not inventory\n");
+}
+
+}  // namespace
+}  // namespace md::importing::test
+
+namespace md::importing::test {
+namespace {
+
+// A recipe as the meal program stores it: header fields, then lines of quantity, measure,
+// prepare, ingredient and preparation.
+std::string recipe_record(std::initializer_list<std::string_view> header,
+                          std::initializer_list<std::initializer_list<std::string_view>> lines) {
+    meal::Record r;
+    recipe::reset_record(meal::layout, r);
+    std::size_t i = 0;
+    for (std::string_view h : header) {
+        const recipe::RecipeField& f = meal::header_fields[i++];
+        put_text(r, TextField{f.offset, f.width}, h);
+    }
+    std::size_t line = 0;
+    for (const auto& fields : lines) {
+        std::size_t k = 0;
+        for (std::string_view v : fields) {
+            const recipe::RecipeField& f = meal::line_fields[k++];
+            put_text(r,
+                     TextField{meal::layout.lines_offset + line * meal::layout.line_size + f.offset,
+                               f.width},
+                     v);
+        }
+        ++line;
+    }
+    return exporting::test::bytes_of(r);
+}
+
+class RecipeImport : public ImportFixture {};
+
+TEST_F(RecipeImport, LinesGoToTheirNumberedPlaces) {
+    input("book.csv",
+          "name,serves,line1_quantity,line1_measure,line1_ingredient,line3_quantity,line3_measure,"
+          "line3_ingredient,line3_preparation\r\n"
+          "Pancakes,4,2,cup,flour,1 1/2,tsp,salt,\"Mix well, then rest\"\r\n");
+    const Ran r = import({"recipes", "book.csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(file("rcp00.dat"),
+              recipe_record({"Pancakes", "", "", "4"},
+                            {{"2", "cup", "", "flour", ""},
+                             {},
+                             {"1 1/2", "tsp", "", "salt", "Mix well, then rest"}}));
+    EXPECT_EQ(file("rcp00.idx").size(), meal::index_layout.entry_size);
+}
+
+TEST_F(RecipeImport, TheRecipeFormsChecks) {
+    input("book.csv",
+          "name,serves,line1_quantity,line1_measure,line24_preparation\r\n"
+          "Bad,x,7/8/9,furlong,\r\n"
+          ",,,,\r\n"
+          "Long,,,," +
+              std::string(37, 'p') + "\r\n");
+    const Ran r = import({"recipes", "book.csv"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "book.csv:2: serves: Enter number served\n"
+              "book.csv:2: line1_quantity: Enter quantity - n..n (n/n)\n"
+              "book.csv:2: line1_measure: Unknown measure - reenter\n"
+              "book.csv:3: name: Enter recipe name\n"
+              "book.csv:4: line24_preparation: longer than its 36 characters (37)\n"
+              "mdimport: book.csv: 3 rows refused; nothing stored\n");
 }
 
 }  // namespace

@@ -178,3 +178,19 @@ TEST_F(RoundTrip, AFailedIndexInsertKeepsTheAddressesStored) {
 
 }  // namespace
 }  // namespace md::importing::test
+
+namespace md::importing::test {
+namespace {
+
+TEST_F(RoundTrip, Recipes) {
+    input("seed.csv",
+          "name,class,entree,serves,line1_quantity,line1_measure,line1_prepare,line1_ingredient,"
+          "line1_preparation,line24_quantity,line24_ingredient\r\n"
+          "Pancakes,Breakfast,yes,4,2,cup,sifted,flour,\"Mix, then rest\",1,egg\r\n"
+          "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9\x65,Dessert,,6,,,,,,,\r\n");
+    ASSERT_EQ(import({"recipes", "seed.csv"}).status, 0);
+    same_again({"recipes"}, {"recipes"}, "recipes.csv");
+}
+
+}  // namespace
+}  // namespace md::importing::test
