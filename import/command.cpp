@@ -306,7 +306,8 @@ class FormFiller {
     void fill(const Row& row, std::vector<Problem>& problems, RecordBytes record,
               std::optional<std::string>& key) {
         buffer_.blank();
-        std::vector<std::string> names(kind_.fields.size());
+        std::vector<std::string>& names = names_;  // kept from row to row, as its texts
+        names.resize(kind_.fields.size());
         for (std::size_t f = 0; f < field_columns_.size() && f < kind_.fields.size(); ++f) {
             if (static_cast<int>(f) == kind_.assigned_field) continue;
             const std::size_t k = field_columns_[f];
@@ -422,6 +423,7 @@ class FormFiller {
     std::vector<int> value_of_;               // input column of each table column, or -1
     std::vector<int> iso_of_;
     std::vector<std::string> name_of_;  // each column's name in a file
+    std::vector<std::string> names_;    // the name each field's value came under
 };
 
 // ---------------------------------------------------------------------------------------
@@ -444,6 +446,8 @@ class Import {
             patch(parent);
             parent_file_ = parent[0];
         }
+        if (kind_.key != nullptr)
+            key_column_ = std::string(kind_.kind->columns[field_column(kind_.key_field)].name);
         for (std::size_t i = 0; i < columns_.size(); ++i) {
             if (columns_[i].role == InputColumn::Role::parent) parent_column_ = i;
             if (columns_[i].role == InputColumn::Role::deleted) deleted_column_ = i;
@@ -632,10 +636,7 @@ class Import {
                 if (!storing) {
                     if (key) {
                         const auto [at, fresh] = keys.emplace(*key, row.line);
-                        const std::string& column = std::string(
-                            kind_.kind
-                                ->columns[static_cast<std::size_t>(field_column(kind_.key_field))]
-                                .name);
+                        const std::string& column = key_column_;
                         if (!fresh) {
                             problems.push_back(
                                 {column, "the same as on line " + std::to_string(at->second)});
@@ -745,6 +746,7 @@ class Import {
     std::vector<std::string> names_;
     std::string parent_file_;
     std::optional<std::size_t> parent_column_;
+    std::string key_column_;
     std::optional<std::size_t> deleted_column_;
     std::map<std::uint32_t, Parent> parents_;
     std::map<std::uint32_t, bool> parents_on_file_;
