@@ -769,6 +769,7 @@ int run_import(std::span<const std::string_view> args, std::FILE* out, std::FILE
         return std::fflush(out) == 0 ? 0 : 1;
     }
     Arguments a;
+    std::string_view parent_option;
     std::optional<std::string_view> parent_value;
     bool have_file = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -779,9 +780,10 @@ int run_import(std::span<const std::string_view> args, std::FILE* out, std::FILE
         };
         if (arg == "--dry-run") {
             a.dry_run = true;
-        } else if (arg == "--vehicle") {
+        } else if (arg == "--vehicle" || arg == "--hobby") {
+            parent_option = arg;
             parent_value = value();
-            if (!parent_value) return usage("--vehicle needs a number");
+            if (!parent_value) return usage(std::string(arg) + " needs a number");
         } else if (arg == "--drive") {
             auto v = value();
             if (!v || v->size() != 1 || !drive_directory((*v)[0]))
@@ -803,11 +805,12 @@ int run_import(std::span<const std::string_view> args, std::FILE* out, std::FILE
     if (!have_file) return usage("no file given");
     if (parent_value) {
         const RecordKind& kind = *a.kind->kind;
-        if (kind.parent == nullptr || kind.parent_option != "--vehicle")
-            return usage("--vehicle does not apply to " + std::string(kind.name));
+        if (kind.parent == nullptr || kind.parent_option != parent_option)
+            return usage(std::string(parent_option) + " does not apply to " +
+                         std::string(kind.name));
         a.parent = parent_number(*parent_value, kind.parent->positional->max_number);
         if (!a.parent)
-            return usage("--vehicle needs a number from 1 to " +
+            return usage(std::string(parent_option) + " needs a number from 1 to " +
                          std::to_string(kind.parent->positional->max_number));
     }
     Import run(a, out, err);

@@ -184,6 +184,14 @@ TEST_F(InventoryImport, UnknownColumnsAreAWarningAndDryRunOnlyChecks) {
     EXPECT_EQ(file("inv00.dat"), record({1, "Lamp"}));
 }
 
+TEST_F(InventoryImport, RowsAnExportMarkedDeletedAreNotBroughtBack) {
+    input("items.csv", "item_number,description,deleted\r\n1,Kept,no\r\n2,Gone,YES\r\n");
+    const Ran r = import({"inventory", "items.csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "items.csv: warning: 1 row marked deleted not imported\n");
+    EXPECT_EQ(file("inv00.dat"), record({1, "Kept"}));
+}
+
 TEST_F(InventoryImport, NewRowsJoinTheItemsOnFile) {
     put("inv00.dat", concat(record({50, "On file"}), record({20, "Deleted"})));
     put("inv00.idx", concat(item_entry(20, flag_deleted, 300), item_entry(50, flag_live, 0)));
