@@ -104,18 +104,11 @@ std::string child_file(std::string_view pattern, std::uint32_t number) {
     return name;
 }
 
-// Collects the output in blocks and hands each on to a stream. Rows are written straight
-// into the block, which always has room for the largest a record can give.
+// Collects the output in blocks and hands each on to a stream; the batches of rows, which
+// are blocks already, go out as they are.
 class Output {
   public:
-    Output(std::FILE* stream, std::size_t row_bound)
-        : stream_(stream), row_bound_(row_bound), block_(output_block + row_bound) {}
-    // Room for one record's rows.
-    char* room() {
-        if (used_ + row_bound_ > block_.size()) flush_block();
-        return block_.data() + used_;
-    }
-    void wrote(char* end) { used_ = static_cast<std::size_t>(end - block_.data()); }
+    explicit Output(std::FILE* stream) : stream_(stream), block_(output_block) {}
     void append(std::string_view text) {
         if (used_ + text.size() > block_.size()) flush_block();
         // A text as large as a block (a batch of rows) goes out as it is, not copied.
@@ -143,7 +136,6 @@ class Output {
         used_ = 0;
     }
     std::FILE* stream_;
-    std::size_t row_bound_;
     std::vector<char> block_;
     std::size_t used_ = 0;
     bool ok_ = true;
@@ -209,7 +201,7 @@ int Run::export_to(std::FILE* stream) {
     std::optional<VcardWriter> vcard;
     if (args_.vcard) vcard = VcardWriter::for_kind(kind);
     const RowWriter rows(kind, RowOptions{args_.all, args_.lines});
-    Output output(stream, rows.row_bound());
+    Output output(stream);
     std::string text;
     if (!vcard) {
         rows.header(text);
