@@ -61,6 +61,7 @@ void run(Program& program) {
         if (program.store.close().failed()) return message_line(messages[msg_close]);
         return std::nullopt;
     });
+    hooks.locked_file = program.names[record_file];
     run_main_menu(program.console, shell_tables, hooks, program.menu_selection);
 }
 

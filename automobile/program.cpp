@@ -76,6 +76,7 @@ void run(Program& program) {
     hooks.open_files = [&] { return open_vehicle_file(program); };
     hooks.close_files = [&] { close_files(program); };
     hooks.run_entry = [&](int entry) { run_entry(program, entry); };
+    hooks.locked_file = program.names[vehicle_file];
     run_main_menu(program.console, shell_tables, hooks, program.menu_selection);
 }
 

@@ -49,6 +49,7 @@ struct ReportScreen {
 
     ReportRun run_report(LineSink& sink) {
         c.prompt_line(report_in_progress);
+        c.present();  // the notice shows while the report is written
         PositionalStore store(transaction_layout, p.transaction_handle);
         PageFrame frame = expense_report_frame(sink, p.active_vehicle);
         return write_expense_report(frame, store, p.period, p.active_vehicle, c.today());
@@ -65,7 +66,9 @@ struct ReportScreen {
         PrinterSink printer;
         static_cast<void>(print_on_printer(
             printer, [this](LineSink& sink) { return run_report(sink).outcome; },
-            [this](Message m) { bar_error(c, report_bar, report_print, messages[m]); }));
+            [this](Message m, std::string_view note) {
+                bar_error(c, report_bar, report_print, messages[m], note);
+            }));
     }
 
     void run() {

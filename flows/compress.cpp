@@ -29,6 +29,7 @@ void copy_files(Console& console, StateRecord& state, RecordStore& store, const 
                 const CompressHooks& hooks, char drive) {
     console.write_at(t.in_progress.row, t.in_progress.column, t.in_progress.text, attr_reverse);
     console.beep();
+    console.present();  // the notice shows while the copy is written
 
     CopyTarget target{
         target_name(t.target_record_file, drive),

@@ -14,6 +14,12 @@ void run_print_screen(Console& console, StateRecord& state, const PrintScreen& p
         state.print_mode = print_first;
         bool opened = true;   // the printer could be had for this run
         bool behind = false;  // the form does not show the record printed last yet
+        auto show_behind = [&] {
+            ops.show_printed(console);
+            const ViewForm form = ops.view_form();
+            const Field& key = form.form.fields[static_cast<std::size_t>(form.key_field)];
+            console.move(key.row, key.input_column);
+        };
         const Walk walk = loop.prompt_and_walk([&](const Field&) {
             if (print.show_each)
                 ops.show_record(console);
@@ -23,16 +29,23 @@ void run_print_screen(Console& console, StateRecord& state, const PrintScreen& p
                 console.prompt_line(print.progress_text);
                 console.move(24, print.progress_column);
             }
-            if (state.print_mode == print_first) {
+            const bool first = state.print_mode == print_first;
+            if (first) {
                 frame.start_run(console.today());
                 state.print_mode = print_next;
                 if (print.opening == PrinterOpening::at_first_record && printer.open().failed()) {
                     opened = false;
-                    loop.fail(print.open_failure);
+                    loop.fail(print.open_failure, printer_open_note());
                     return false;
                 }
             }
             frame.block([&](PageFrame& f) { ops.print_block(f); });
+            // The run is seen as it goes: the screen is shown after its first record and
+            // then at the rate the console allows, a form that is behind brought up to date.
+            if (first || console.present_due()) {
+                if (behind) show_behind();
+                console.present();
+            }
             if (!print.esc_stops || !console.esc_typed()) return true;
             // RETURN is selected at once when the walk is not to bring the bar back as it is.
             const AfterWalk stopped =
@@ -47,12 +60,7 @@ void run_print_screen(Console& console, StateRecord& state, const PrintScreen& p
             state.print_mode = print_finish;
             frame.finish();
         }
-        if (behind) {
-            ops.show_printed(console);
-            const ViewForm form = ops.view_form();
-            const Field& key = form.form.fields[static_cast<std::size_t>(form.key_field)];
-            console.move(key.row, key.input_column);
-        }
+        if (behind) show_behind();
         if (walk.result.failed()) loop.fail(walk.result.message());
         if (!print.once_a_visit) {
             // A printer that stopped taking data is told when it is closed.
@@ -64,7 +72,8 @@ void run_print_screen(Console& console, StateRecord& state, const PrintScreen& p
     auto open_at_screen = [&] {
         if (print.opening != PrinterOpening::at_screen || printer.open().succeeded()) return true;
         state.selection = static_cast<std::uint16_t>(screen.return_entry);
-        bar_error(console, screen.bar, state.selection, screen.messages[print.open_failure]);
+        bar_error(console, screen.bar, state.selection, screen.messages[print.open_failure],
+                  printer_open_note());
         printer_failed = true;
         return false;
     };
@@ -79,14 +88,14 @@ void run_print_screen(Console& console, StateRecord& state, const PrintScreen& p
 Shown print_on_printer(PrinterSink& printer, const std::function<Result(LineSink&)>& write,
                        const ShowFailure& show_failure) {
     if (const Result opened = printer.open(); opened.failed()) {
-        show_failure(opened.message());
+        show_failure(opened.message(), printer_open_note());
         return Shown::failure;
     }
     const Result written = write(printer);
-    if (written.failed()) show_failure(written.message());
+    if (written.failed()) show_failure(written.message(), {});
     // A printer that stopped taking data is found out here.
     if (const Result closed = printer.close(); closed.failed()) {
-        show_failure(closed.message());
+        show_failure(closed.message(), {});
         return Shown::failure;
     }
     return written.failed() ? Shown::failure : Shown::nothing;

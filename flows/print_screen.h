@@ -52,10 +52,12 @@ class PrintScreenOps : public RecordScreenOps {
 void run_print_screen(Console& console, StateRecord& state, const PrintScreen& print,
                       PrintScreenOps& ops);
 
-// How a failure of the printer frame is shown.
-using ShowFailure = std::function<void(Message)>;
+// How a failure of the printer frame is shown: the message, and a note of what failed to
+// show beside it (bar_error), empty but for a printer that could not be opened.
+using ShowFailure = std::function<void(Message, std::string_view note)>;
 
-// Opens the printer (a failure shows message 0 and nothing is written), runs write on it
+// Opens the printer (a failure shows message 0 with what failed beside it, and nothing is
+// written), runs write on it
 // (a failure it returns is shown) and closes the printer (a printer that did not take
 // everything, or could not be closed, shows message 1). Shown::failure when anything failed.
 Shown print_on_printer(PrinterSink& printer, const std::function<Result(LineSink&)>& write,

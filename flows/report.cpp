@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/printer.h"
+
 namespace md {
+
+std::string_view printer_open_note() {
+    return printer_failure();
+}
 
 namespace {
 

@@ -41,6 +41,11 @@ inline constexpr std::uint16_t print_first = 1;
 inline constexpr std::uint16_t print_next = 0;
 inline constexpr std::uint16_t print_finish = 9;
 
+// What made the last printer open fail, in at most 30 characters ("Printer: no such
+// folder"), for the note beside the program's message (bar_error); empty when no reason is
+// known. The program's message stays as it is, though it names the program's file.
+std::string_view printer_open_note();
+
 // Where the lines of a report go.
 class LineSink {
   public:

@@ -34,12 +34,12 @@ Walk RecordBarLoop::prompt_and_walk(const std::function<bool(const Field& key)>&
     return walk;
 }
 
-void RecordBarLoop::fail(Message message) {
+void RecordBarLoop::fail(Message message, std::string_view note) {
     const std::string_view text = screen_.messages[message];
     if (screen_.rules.failure_selects_return)
-        bar_failure(console_, screen_.bar, state_.selection, screen_.return_entry, text);
+        bar_failure(console_, screen_.bar, state_.selection, screen_.return_entry, text, note);
     else
-        bar_error(console_, screen_.bar, state_.selection, text);
+        bar_error(console_, screen_.bar, state_.selection, text, note);
 }
 
 AfterWalk RecordBarLoop::next_after(const Walk& walk) const {

@@ -104,8 +104,9 @@ class RecordBarLoop {
     Walk prompt_and_walk(const std::function<bool(const Field& key)>& step);
     // ALL was typed for the walk in progress (or the last one).
     bool walking_all() const { return all_; }
-    // The failure step of the rules: the message on the bar, RETURN selected when they say.
-    void fail(Message message);
+    // The failure step of the rules: the message on the bar, RETURN selected when they say;
+    // a note says beside it what failed.
+    void fail(Message message, std::string_view note = {});
     // What the rules say comes after the walk.
     AfterWalk next_after(const Walk& walk) const;
 

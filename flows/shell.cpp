@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "platform/file_lock.h"
 #include "platform/files.h"
 #include "platform/settings.h"
 #include "storage/copy_target.h"
@@ -11,8 +12,23 @@
 
 namespace md {
 
+namespace {
+
+// Takes the lock of the program's set of files before they are first opened; a failure,
+// shown, when another program holds it. A lock that cannot be had at all (a drive that
+// cannot be written) leaves the opening to report what it finds, as before.
+Shown lock_files(Console& console, FileSetLock& lock, std::string_view locked_file) {
+    if (locked_file.empty() || lock.held()) return Shown::nothing;
+    if (lock.take(locked_file) != FileSetLock::Take::in_use) return Shown::nothing;
+    console.error_prompt(files_in_use_message);
+    return Shown::failure;
+}
+
+}  // namespace
+
 void run_main_menu(Console& console, const ShellTables& tables, const ShellHooks& hooks,
                    std::uint16_t& selected) {
+    FileSetLock lock;  // from the first open to the end of the menu
     const MenuLoop menu{tables.menu, tables.hot_letters};
     const auto last = static_cast<int>(tables.menu.size() - 1);
     int chosen = selected > last ? 0 : selected;
@@ -31,7 +47,13 @@ void run_main_menu(Console& console, const ShellTables& tables, const ShellHooks
             if (hooks.close_files) hooks.close_files();
             return;
         }
-        if (hooks.open_files && hooks.open_files() == Shown::failure) return;
+        if (hooks.open_files) {
+            if (lock_files(console, lock, hooks.locked_file) == Shown::failure) return;
+            // Opening may take a while (a copy finished, records indexed again): the choice
+            // is shown first.
+            console.present();
+            if (hooks.open_files() == Shown::failure) return;
+        }
         hooks.run_entry(chosen);
         // A sub-screen may move the highlight (to the entry that must be chosen first).
         chosen = selected > last ? 0 : selected;

@@ -41,9 +41,20 @@ struct ShellHooks {
     std::function<void()> close_files;
     // Runs the sub-screen of a menu entry (never the last one).
     std::function<void(int entry)> run_entry;
+    // The first data file of the program's set. Before the files are first opened, the set
+    // is locked against other programs through it (see platform/file_lock.h), and it stays
+    // locked until the main menu ends, whatever closes and renames the files meanwhile.
+    // Empty: nothing is locked.
+    std::string_view locked_file;
 };
 
-// Runs the main menu until RETURN TO MAIN MENU or a failed open. selected is the highlighted
+// On row 24 when another program has the set of files open; the program then ends as after
+// a failed open, having changed nothing.
+inline constexpr std::string_view files_in_use_message =
+    "Files in use by another program: Press <return>";
+
+// Runs the main menu until RETURN TO MAIN MENU, a failed open or files in use by another
+// program. selected is the highlighted
 // entry; it survives every return from a sub-screen, and a sub-screen may change it (the
 // menu is drawn again with that entry highlighted).
 void run_main_menu(Console& console, const ShellTables& tables, const ShellHooks& hooks,

@@ -77,6 +77,7 @@ void run(Program& program) {
     };
     hooks.close_files = [&] { close_data_files(program.console, program.state, messages); };
     hooks.run_entry = [&](int entry) { run_entry(program, entry); };
+    hooks.locked_file = program.names[record_file];
     run_main_menu(program.console, shell_tables, hooks, program.menu_selection);
 }
 

@@ -27,15 +27,20 @@ void run(Program& program) {
             case menu_view:
                 review_screen(program);
                 break;
+            case menu_select:
+                select_screen(program);
+                break;
+            case menu_print:
+                print_screen(program);
+                break;
             case menu_compress:
                 compress_screen(program);
                 break;
             default:
-                // The meal schedule's selection and print screens are not part of this
-                // program yet: the main menu comes back.
                 break;
         }
     };
+    hooks.locked_file = program.names[record_file];
     run_main_menu(program.console, shell_tables, hooks, program.menu_selection);
 }
 

@@ -1,12 +1,16 @@
 // The meal program's state for its whole run: the state record, the data file names, the
-// main menu's selection, the one record buffer and the recipe form with its form buffer.
+// main menu's selection, the one record buffer, the recipe form with its form buffer, the
+// meal schedule and the shopping entries.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "flows/report.h"
 #include "meal/record.h"
+#include "meal/schedule.h"
+#include "meal/shopping.h"
 #include "recipe/form.h"
 #include "storage/record_index.h"
 #include "storage/state.h"
@@ -25,6 +29,12 @@ struct Program {
     std::uint16_t menu_selection = 0;
     Record record{};
     recipe::RecipeForm form{console, layout, record};
+    // The meal schedule of the last SELECT MEAL SCHEDULE, the selection menu's highlighted
+    // entry, the shopping entries of the last meal schedule printed, and the printer.
+    ScheduleList schedule{console};
+    int select_selection = 0;
+    ShoppingList shopping;
+    PrinterSink printer;
 };
 
 IndexFileNames index_files(const Program& program);
@@ -33,6 +43,8 @@ IndexFileNames index_files(const Program& program);
 void update_recipes(Program& program);
 void review_screen(Program& program);
 void compress_screen(Program& program);
+void select_screen(Program& program);
+void print_screen(Program& program);
 
 // Runs the main menu until the user leaves the program.
 void run(Program& program);

@@ -350,12 +350,15 @@ void set_file_fault_hook(FileFaultHook hook) {
 }
 
 Handle file_open(std::string_view name, std::string_view mode) {
+    auto resolved = resolve_name(name);
+    const bool printer = resolved && resolved->kind == ResolvedName::Kind::printer;
+    // A printer open refused before the printer is tried has no reason of the printer's.
+    if (printer) forget_printer_failure();
     if (mode != "r" && mode != "w" && mode != "a") return 0;
     if (fault(FileOp::open, name)) return 0;
-    auto resolved = resolve_name(name);
     if (!resolved) return 0;
 
-    if (resolved->kind == ResolvedName::Kind::printer) {
+    if (printer) {
         if (mode != "w") return 0;
         auto job = std::make_unique<PrinterJob>();
         if (!job->open()) return 0;

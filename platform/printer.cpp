@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -28,7 +29,55 @@ bool write_all(int fd, const char* data, std::size_t size) {
     return true;
 }
 
+// The reason of the last failed open; a fixed buffer, so that it is never cut by a move.
+constexpr std::size_t reason_size = 30;
+char reason[reason_size + 1] = {};
+
+void note_failure(std::string_view why) {
+    const std::size_t n = std::min(why.size(), reason_size);
+    std::memcpy(reason, why.data(), n);
+    reason[n] = '\0';
+}
+
+// Why a printer file could not be opened, from the open's errno.
+void note_open_failure(int error) {
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR:
+            note_failure("Printer: no such folder");
+            return;
+        case EACCES:
+        case EPERM:
+            note_failure("Printer: permission denied");
+            return;
+        case EISDIR:
+            note_failure("Printer: names a folder");
+            return;
+        case EROFS:
+            note_failure("Printer: read-only disk");
+            return;
+        case ENOSPC:
+        case EDQUOT:
+            note_failure("Printer: disk full");
+            return;
+        case ENAMETOOLONG:
+            note_failure("Printer: name too long");
+            return;
+        default:
+            note_failure(std::string("Printer: ") + std::strerror(error));
+            return;
+    }
+}
+
 }  // namespace
+
+std::string_view printer_failure() {
+    return reason;
+}
+
+void forget_printer_failure() {
+    reason[0] = '\0';
+}
 
 std::filesystem::path default_printer_file() {
     const char* data = std::getenv("XDG_DATA_HOME");
@@ -46,19 +95,27 @@ std::filesystem::path default_printer_file() {
 bool PrinterJob::open() {
     close();
     failed_ = false;
+    forget_printer_failure();
     const char* setting = std::getenv("MERIDALE_PRINTER");
     std::string target = setting != nullptr ? setting : "";
     if (!target.empty() && target.front() == '|') {
         std::string command = target.substr(1);
-        if (command.find_first_not_of(' ') == std::string::npos) return false;
+        if (command.find_first_not_of(' ') == std::string::npos) {
+            note_failure("Printer: no command given");
+            return false;
+        }
         int pipe_fds[2];
-        if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return false;
+        if (::pipe2(pipe_fds, O_CLOEXEC) != 0) {
+            note_failure("Printer: command not started");
+            return false;
+        }
         // A printer command that dies must show as a failed write, not kill the program.
         std::signal(SIGPIPE, SIG_IGN);
         pid_t pid = ::fork();
         if (pid < 0) {
             ::close(pipe_fds[0]);
             ::close(pipe_fds[1]);
+            note_failure("Printer: command not started");
             return false;
         }
         if (pid == 0) {
@@ -84,7 +141,11 @@ bool PrinterJob::open() {
         std::filesystem::create_directories(file.parent_path(), ec);
     }
     fd_ = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    return fd_ >= 0;
+    if (fd_ < 0) {
+        note_open_failure(errno);
+        return false;
+    }
+    return true;
 }
 
 bool PrinterJob::write(const void* data, std::size_t size) {

@@ -7,10 +7,18 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace md {
 
 std::filesystem::path default_printer_file();
+
+// What made the last printer open of this process fail, in at most 30 characters, for
+// example "Printer: no such folder"; empty when the last open succeeded or when the
+// open was refused before the printer was tried.
+std::string_view printer_failure();
+// Forgets the reason (an open refused before the printer was tried has none).
+void forget_printer_failure();
 
 // One open printer job. NUL bytes take no column on paper, so they are dropped.
 class PrinterJob {

@@ -9,6 +9,40 @@ namespace md {
 namespace {
 
 constexpr unsigned char esc_byte = 0x1b;
+constexpr std::string_view paste_start = "\x1b[200~";
+constexpr std::string_view paste_end = "\x1b[201~";
+
+// A paste's bytes as the characters a field takes (see take_paste).
+std::string paste_characters(std::string_view bytes) {
+    std::string text;
+    std::size_t breaks = 0;  // line-break blanks at the end of text
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+            text.push_back(' ');
+            ++breaks;
+            continue;
+        }
+        if (c == '\t') {
+            text.push_back(' ');
+        } else if (c >= 0x20 && c < 0x7f) {
+            text.push_back(static_cast<char>(c));
+        } else {
+            continue;
+        }
+        breaks = 0;
+    }
+    text.resize(text.size() - breaks);
+    return text;
+}
+
+// How many bytes at the end of bytes may be the start of marker.
+std::size_t marker_start_at_end(std::string_view bytes, std::string_view marker) {
+    for (std::size_t n = std::min(bytes.size(), marker.size() - 1); n > 0; --n)
+        if (bytes.substr(bytes.size() - n) == marker.substr(0, n)) return n;
+    return 0;
+}
 
 // Normal and application cursor-key modes both appear: a terminal can be left in either by
 // another program.
@@ -157,7 +191,59 @@ void KeyDecoder::feed(std::string_view bytes, Clock::time_point now) {
     last_byte_ = now;
 }
 
+void KeyDecoder::clear() {
+    buffer_.clear();
+    in_paste_ = false;
+    paste_.clear();
+}
+
+bool KeyDecoder::collect_paste() {
+    const std::size_t end = buffer_.find(paste_end);
+    const std::size_t taken =
+        end != std::string::npos ? end : buffer_.size() - marker_start_at_end(buffer_, paste_end);
+    const std::size_t room = paste_limit - std::min(paste_limit, paste_.size());
+    paste_.append(buffer_, 0, std::min(taken, room));
+    if (end == std::string::npos) {
+        buffer_.erase(0, taken);
+        return false;
+    }
+    buffer_.erase(0, end + paste_end.size());
+    in_paste_ = false;
+    return true;
+}
+
+std::string KeyDecoder::take_paste() {
+    return std::move(paste_text_);
+}
+
 std::optional<int> KeyDecoder::next(Clock::time_point now) {
+    for (;;) {
+        if (in_paste_) {
+            if (!collect_paste()) return std::nullopt;
+            paste_text_ = paste_characters(paste_);
+            paste_.clear();
+            return key::paste;
+        }
+        const std::string_view front(buffer_);
+        if (front.starts_with(paste_start)) {
+            buffer_.erase(0, paste_start.size());
+            in_paste_ = true;
+            paste_.clear();
+            continue;
+        }
+        // An end marker without its start (the start was cut off) is no key.
+        if (front.starts_with(paste_end)) {
+            buffer_.erase(0, paste_end.size());
+            continue;
+        }
+        // Esc just before a paste is Esc, not an Alt combination with the paste's start.
+        if (front.size() > paste_start.size() && byte_at(front, 0) == esc_byte &&
+            front.substr(1).starts_with(paste_start)) {
+            buffer_.erase(0, 1);
+            return key::esc;
+        }
+        break;
+    }
     if (buffer_.empty()) return std::nullopt;
     const bool timed_out = now - last_byte_ >= escape_delay_;
     const Decoded d = decode(buffer_, timed_out);
@@ -167,6 +253,10 @@ std::optional<int> KeyDecoder::next(Clock::time_point now) {
 }
 
 std::optional<KeyDecoder::Clock::duration> KeyDecoder::wait_time(Clock::time_point now) const {
+    if (in_paste_) {
+        if (buffer_.find(paste_end) != std::string::npos) return Clock::duration::zero();
+        return std::nullopt;
+    }
     if (buffer_.empty()) return std::nullopt;
     if (decode(buffer_, false).complete) return Clock::duration::zero();
     const auto left = last_byte_ + escape_delay_ - now;

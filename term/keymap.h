@@ -1,6 +1,9 @@
 // Key decoding: the raw bytes a terminal sends, turned into the programs' key codes (see
 // md::key). The decoder knows no terminal; it is fed bytes with the time they arrived, so the
 // Esc timeout is decided by the caller's clock and tests need no sleeping.
+//
+// Text pasted in bracketed paste mode (between "\x1b[200~" and "\x1b[201~") is no keys:
+// once its end has come it is one key::paste, and take_paste gives its text.
 #pragma once
 
 #include <chrono>
@@ -53,10 +56,18 @@ class KeyDecoder {
     // once escape_delay has passed since its last byte.
     std::optional<int> next(Clock::time_point now);
     // How long to wait for more bytes before calling next again; nothing when no bytes are
-    // pending.
+    // pending or a paste waits for its end (which has no time limit).
     std::optional<Clock::duration> wait_time(Clock::time_point now) const;
-    bool pending() const { return !buffer_.empty(); }
-    void clear() { buffer_.clear(); }
+    bool pending() const { return !buffer_.empty() || in_paste_; }
+    void clear();
+
+    // The text of the paste that next has just returned as key::paste. Printable ASCII
+    // characters stay; a line break (CR, LF or CR LF) and a tab become a blank, except line
+    // breaks at the end, which are dropped; other control bytes and characters outside
+    // ASCII are dropped, as typing them puts nothing into a field. At most paste_limit
+    // bytes of a paste are looked at: no field holds more.
+    std::string take_paste();
+    static constexpr std::size_t paste_limit = 4096;
 
     std::chrono::milliseconds escape_delay() const { return escape_delay_; }
 
@@ -70,11 +81,17 @@ class KeyDecoder {
     Decoded decode_escape(std::string_view bytes, bool timed_out) const;
     Decoded decode_utf8(std::string_view bytes, bool timed_out) const;
 
+    // Moves the paste's bytes out of the buffer; true when its end marker has come.
+    bool collect_paste();
+
     bool utf8_;
     std::chrono::milliseconds escape_delay_;
     std::vector<std::pair<std::string, int>> added_;
     std::string buffer_;
     Clock::time_point last_byte_{};
+    bool in_paste_ = false;   // between the paste's start and end markers
+    std::string paste_;       // the paste's bytes so far
+    std::string paste_text_;  // the last whole paste, for take_paste
 };
 
 }  // namespace md

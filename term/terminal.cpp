@@ -369,6 +369,22 @@ bool no_color_setting() {
     return s != nullptr && *s != '\0';
 }
 
+// Bracketed paste: the terminal marks pasted text, so that the key decoder can keep it out
+// of the bars and menus. Terminals that do not know the mode ignore it.
+constexpr std::string_view paste_mode_on = "\x1b[?2004h";
+constexpr std::string_view paste_mode_off = "\x1b[?2004l";
+
+// Sends a mode setting straight to the terminal, at a point where curses holds nothing
+// unsent (after setting up, after endwin).
+void send_mode(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;  // a terminal that takes nothing shows nothing either
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -548,7 +564,7 @@ bool TerminalDevice::Impl::start() {
     for (const auto& k : terminfo_keys())
         if (const char* s = capability(k.name)) decoder.add_sequence(s, k.code);
 
-    std::string reset;
+    std::string reset(paste_mode_off);
     for (const char* name : {"sgr0", "cnorm", "rmcup"})
         if (const char* s = capability(name)) reset += s;
     const std::size_t n = std::min(reset.size(), sizeof signal_state.reset);
@@ -556,6 +572,7 @@ bool TerminalDevice::Impl::start() {
     signal_state.reset_length = n;
 
     bell_on = bell_setting();
+    send_mode(out_fd, paste_mode_on);
     shown_valid = false;
     cursor_state = -1;
     started = true;
@@ -572,6 +589,7 @@ void TerminalDevice::Impl::stop() {
     if (!suspended) {
         curs_set(1);
         endwin();
+        send_mode(out_fd, paste_mode_off);
     }
     suspended = false;
     delscreen(term);
@@ -772,6 +790,10 @@ int TerminalDevice::read_key() {
     return impl_->read_key();
 }
 
+std::string TerminalDevice::take_paste() {
+    return impl_->decoder.take_paste();
+}
+
 bool TerminalDevice::key_pending() {
     if (impl_->suspended) return false;
     return impl_->key_pending();
@@ -797,6 +819,7 @@ void TerminalDevice::suspend() {
     def_prog_mode();
     curs_set(1);
     endwin();
+    send_mode(d.out_fd, paste_mode_off);  // the child program sets its own modes
     d.cursor_state = -1;
     d.suspended = true;
 }
@@ -809,6 +832,7 @@ void TerminalDevice::resume() {
     reset_prog_mode();
     // Attributes it left on would otherwise colour everything drawn from now on.
     if (const char* sgr0 = capability("sgr0")) putp(sgr0);
+    send_mode(d.out_fd, paste_mode_on);
     // A child killed halfway may have hidden the cursor while curses still counts it as
     // shown; hide and show it once so that both agree again.
     curs_set(0);

@@ -13,7 +13,9 @@
 // failed). A crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) restores the terminal before
 // the process dies.
 // A terminal smaller than 80 x 25 shows a notice until it is enlarged. MERIDALE_BELL=off
-// silences the bell. Only one device can be started at a time in a process.
+// silences the bell. Bracketed paste is on while the device runs, so that pasted text
+// arrives as one key::paste (see KeyDecoder). Only one device can be started at a time in a
+// process.
 #pragma once
 
 #include <chrono>
@@ -39,6 +41,7 @@ class TerminalDevice : public Device {
 
     void present(const Screen& screen) override;
     int read_key() override;
+    std::string take_paste() override;
     // Takes what the terminal has sent without waiting. Also true when a termination signal
     // has come or the terminal has gone away, so that the next key read ends the program.
     bool key_pending() override;

@@ -2,6 +2,14 @@
 
 namespace md {
 
+namespace {
+
+constexpr std::size_t short_message_column = 50;
+constexpr std::string_view blanks = "                                                  ";
+static_assert(blanks.size() == short_message_column);
+
+}  // namespace
+
 void draw_bar(Console& console, const Bar& bar) {
     console.move(bar.row, 0);
     console.clear_to_eol();
@@ -24,6 +32,10 @@ void highlight_entry(Console& console, const Bar& bar, int selection) {
     console.move(24, 0);
     if (bar.kind == BarKind::sub) console.clear_to_eol();
     console.write(e.help, attr_reverse);
+    // A main bar writes over row 24 without clearing it: what a longer text left there is
+    // blanked behind the help, up to the short-message place at (24,50), which stays.
+    if (bar.kind == BarKind::main && e.help.size() < short_message_column)
+        console.write(blanks.substr(0, short_message_column - e.help.size()), attr_normal);
     console.write_at(bar.row, e.column, e.keyword, attr_reverse);
     console.move(bar.row, e.column);
 }
@@ -51,21 +63,32 @@ void bar_error_no_wait(Console& console, const Bar& bar, int selection, std::str
     console.move(bar.row, e.column);
 }
 
-void bar_error(Console& console, const Bar& bar, int selection, std::string_view message) {
+void bar_error(Console& console, const Bar& bar, int selection, std::string_view message,
+               std::string_view note) {
     bar_error_no_wait(console, bar, selection, message);
+    if (!note.empty()) {
+        console.short_message(note);
+        console.move(bar.row, bar.entries[static_cast<std::size_t>(selection)].column);
+    }
     console.beep();
     console.read_key();
 }
 
 void bar_failure(Console& console, const Bar& bar, std::uint16_t& selection, int return_entry,
-                 std::string_view message) {
+                 std::string_view message, std::string_view note) {
     unhighlight_entry(console, bar, selection);
     selection = static_cast<std::uint16_t>(return_entry);
-    bar_error(console, bar, return_entry, message);
+    bar_error(console, bar, return_entry, message, note);
 }
 
 int run_bar(Console& console, const Bar& bar, std::uint16_t& selection,
             const std::function<bool(int key)>& other_key) {
+    return run_bar_or_leave(console, bar, selection, {}, other_key);
+}
+
+int run_bar_or_leave(Console& console, const Bar& bar, std::uint16_t& selection,
+                     std::span<const int> leave_keys,
+                     const std::function<bool(int key)>& other_key) {
     highlight_entry(console, bar, selection);
     for (;;) {
         int k = console.read_key();
@@ -81,6 +104,8 @@ int run_bar(Console& console, const Bar& bar, std::uint16_t& selection,
             move_selection(console, bar, selection, k);
             continue;
         }
+        for (int leave : leave_keys)
+            if (k == leave) return k;
         if (!other_key || !other_key(k)) console.beep();
     }
 }

@@ -1,5 +1,6 @@
 // The command bar: a row of keywords, one highlighted, with its help text on row 24. Main
-// bars write their blank-filled help over row 24; sub-bars clear row 24 first.
+// bars write their help over row 24 and blank what an older text left behind it up to column
+// 50; sub-bars clear row 24 first.
 #pragma once
 
 #include <cstdint>
@@ -45,19 +46,27 @@ void unhighlight_entry(Console& console, const Bar& bar, int selection);
 // Right and Left move the selection over the bar's range, wrapping at both ends.
 void move_selection(Console& console, const Bar& bar, std::uint16_t& selection, int key);
 
-// The message on row 24 in reverse, the selected keyword highlighted, then beep and wait.
-void bar_error(Console& console, const Bar& bar, int selection, std::string_view message);
+// The message on row 24 in reverse, the selected keyword highlighted, then beep and wait. A
+// note says beside it, at (24,50) in reverse, what failed ("Printer: no such folder").
+void bar_error(Console& console, const Bar& bar, int selection, std::string_view message,
+               std::string_view note = {});
 // The same without the beep and the key: the caller does those itself.
 void bar_error_no_wait(Console& console, const Bar& bar, int selection, std::string_view message);
 // A failure that ends what the highlighted entry started: the entry is let go, selection
 // becomes return_entry and the message is shown as by bar_error with that entry highlighted.
 void bar_failure(Console& console, const Bar& bar, std::uint16_t& selection, int return_entry,
-                 std::string_view message);
+                 std::string_view message, std::string_view note = {});
 
 // The bar's key loop: highlights the selection, then reads keys until an entry is chosen by
 // its letter or by Enter. Right and Left move; every other key is offered to other_key (when
 // given), and beeps unless other_key takes it. Returns 13 with the chosen entry in selection.
 int run_bar(Console& console, const Bar& bar, std::uint16_t& selection,
             const std::function<bool(int key)>& other_key = {});
+
+// The same loop for a bar that some keys also leave (Esc on the selection bars): returns
+// 13 when an entry is chosen, or the leaving key, with the selection as it was.
+int run_bar_or_leave(Console& console, const Bar& bar, std::uint16_t& selection,
+                     std::span<const int> leave_keys,
+                     const std::function<bool(int key)>& other_key = {});
 
 }  // namespace md

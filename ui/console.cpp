@@ -1,13 +1,39 @@
 #include "ui/console.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
 
 namespace md {
 
-int Console::read_key() {
+std::chrono::steady_clock::time_point Device::now() {
+    timespec ts{};
+    if (::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts) != 0) return std::chrono::steady_clock::now();
+    return std::chrono::steady_clock::time_point(
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec)));
+}
+
+void Console::present() {
     device_.present(screen_);
+    last_present_ = device_.now();
+}
+
+int Console::read_field_key() {
+    present();
     return device_.read_key();
+}
+
+int Console::read_key() {
+    present();
+    for (;;) {
+        const int k = device_.read_key();
+        if (k != key::paste) return k;
+        // Pasted text where no field is edited: letters would run as commands.
+        device_.take_paste();
+        beep();
+    }
 }
 
 bool Console::esc_typed() {

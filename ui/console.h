@@ -1,10 +1,22 @@
 // The console: the screen model and the device that shows it and reads keys. Programs draw
 // into the screen model only; the device presents it just before each key is read, so a
-// burst of drawing reaches the terminal as one update of the changed cells.
+// burst of drawing reaches the terminal as one update of the changed cells. Work that may
+// take longer than a moment (a print run, a compress, the recovery at open) presents the
+// screen when it starts and then at a bounded rate while it runs, so that its notice and
+// its progress are seen:
+//
+//   console.write_at(24, 0, "Printing in process ", attr_reverse);
+//   console.present();               // the notice shows at once
+//   for (each record) {
+//       ...                          // draw the record, print it
+//       console.present_progress();  // shows it when the last present is 40 ms old
+//   }
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "ui/screen.h"
@@ -35,6 +47,10 @@ inline constexpr int ctrl_left = 209;
 inline constexpr int f1 = 210;
 inline constexpr int f10 = 219;
 inline constexpr int other = 255;
+// Not a key: text was pasted (a terminal's bracketed paste). Its text comes from
+// take_paste. Console::read_key drops a paste with a beep; only the field editor, through
+// read_field_key, takes it.
+inline constexpr int paste = 256;
 }  // namespace key
 
 struct Date {
@@ -49,8 +65,15 @@ class Device {
     virtual ~Device() = default;
     // Shows the screen model; called just before every key read.
     virtual void present(const Screen& screen) = 0;
-    // Waits for one key press and returns its code, 1-255.
+    // The time, for the rate of presents during long work; tests give a clock of their own.
+    // The default is the monotonic clock at its coarse resolution (a few milliseconds),
+    // which costs a few nanoseconds a look, so a print run may look at it for every record.
+    virtual std::chrono::steady_clock::time_point now();
+    // Waits for one key press and returns its code, 1-255, or key::paste.
     virtual int read_key() = 0;
+    // The text of the paste that read_key has just returned as key::paste: printable
+    // characters only (see KeyDecoder). Empty when there is none.
+    virtual std::string take_paste() { return {}; }
     // Sounds the speaker: the pitch drives a 1193182 Hz timer with divisor 1331000 / pitch,
     // the duration is in units of about 10 ms.
     virtual void tone(int pitch, int duration) = 0;
@@ -91,7 +114,24 @@ class Console {
         write(text);
     }
 
+    // Long work shows the screen now, where it starts.
+    void present();
+    // Long work shows the screen while it runs, when the last present is progress_interval
+    // old or more; otherwise nothing (a look at the clock).
+    void present_progress() {
+        if (present_due()) present();
+    }
+    // True when present_progress would present now; for work that brings the screen up to
+    // date only when it is about to be shown.
+    bool present_due() { return device_.now() - last_present_ >= progress_interval; }
+    static constexpr std::chrono::milliseconds progress_interval{40};
+
+    // The next key, 1-255. Text pasted meanwhile is no key: it is dropped with a beep.
     int read_key();
+    // The next key or key::paste, for the field editor, which types a paste's text into its
+    // field (take_paste gives it).
+    int read_field_key();
+    std::string take_paste() { return device_.take_paste(); }
     // A key has been typed and not read yet (the screen is not presented for this).
     bool key_pending() { return device_.key_pending(); }
     // Reads and drops every key typed meanwhile; true when one of them was Esc.
@@ -112,6 +152,7 @@ class Console {
   private:
     Screen screen_;
     Device& device_;
+    std::chrono::steady_clock::time_point last_present_{};
 };
 
 // Today's date as eight characters and a NUL: month, "-", day, "-", two-digit year. The

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace md {
 
@@ -164,9 +165,38 @@ void edit_field(Console& console, const Field& field, FieldSlot slot, const Edit
     slot.exit_key = exit_filled;
     bool insert = false;
     int p = std::clamp(options.start, 0, length);
+    // A printable character typed at p, in overwrite or insert mode.
+    auto type = [&](int k) {
+        if (!insert) {
+            ch(p) = static_cast<char>(k);
+            console.put(static_cast<std::uint8_t>(k));
+            ++p;
+            if (p == length && options.on_filled) options.on_filled(console, field, slot);
+        } else {
+            // The character in the last position is pushed out of the field.
+            for (int i = length - 1; i > p; --i) {
+                ch(i) = ch(i - 1);
+                redraw(i);
+            }
+            ch(p) = static_cast<char>(k);
+            redraw(p);
+            cursor_to(++p);
+        }
+    };
     cursor_to(p);
     while (p < length) {
-        const int k = console.read_key();
+        const int k = console.read_field_key();
+        if (k == key::paste) {
+            // Pasted text is typed into this field only; what does not fit is dropped, so
+            // none of it reaches the next field or a bar.
+            const std::string text = console.take_paste();
+            std::size_t typed = 0;
+            for (; typed < text.size() && p < length; ++typed)
+                if (classify(static_cast<unsigned char>(text[typed])) == EditKey::character)
+                    type(static_cast<unsigned char>(text[typed]));
+            if (typed < text.size()) console.beep();
+            continue;
+        }
         bool left_field = false;
         switch (classify(k)) {
             case EditKey::leave:
@@ -202,21 +232,7 @@ void edit_field(Console& console, const Field& field, FieldSlot slot, const Edit
                 erase_at(p);
                 break;
             case EditKey::character:
-                if (!insert) {
-                    ch(p) = static_cast<char>(k);
-                    console.put(static_cast<std::uint8_t>(k));
-                    ++p;
-                    if (p == length && options.on_filled) options.on_filled(console, field, slot);
-                } else {
-                    // The character in the last position is pushed out of the field.
-                    for (int i = length - 1; i > p; --i) {
-                        ch(i) = ch(i - 1);
-                        redraw(i);
-                    }
-                    ch(p) = static_cast<char>(k);
-                    redraw(p);
-                    cursor_to(++p);
-                }
+                type(k);
                 break;
         }
         if (left_field) break;

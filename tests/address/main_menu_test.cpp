@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "btree/btree.h"
+#include "platform/file_lock.h"
 #include "platform/files.h"
 #include "tests/address/session.h"
 
@@ -64,6 +65,25 @@ TEST(AddressMainMenu, FilesThatCannotBeOpenedEndTheProgram) {
                   "Unable to open name & addr  file: Press <return> ");
         EXPECT_FALSE(std::filesystem::exists(s.index_path));
     }
+}
+
+// Another program has the files open: the first choice that needs them says so and the
+// program ends, having changed nothing (a missing index is not even built).
+TEST(AddressMainMenu, FilesInUseByAnotherProgramEndTheProgram) {
+    Session s;
+    const std::string records = person("BERT");
+    s.records(records);
+    FileSetLock other;  // a lock of its own conflicts as another program's does
+    ASSERT_EQ(other.take("b:adr00.dat"), FileSetLock::Take::taken);
+    s.key('u');
+    const std::size_t refused = s.mark();
+    s.key(enter);
+    s.run();
+    EXPECT_EQ(s.at(refused).line(24),
+              "Files in use by another program: Press <return>                                 ");
+    EXPECT_EQ(md::test::attribute_runs(s.at(refused), 24), "0-46:112 47-79:7");
+    EXPECT_FALSE(std::filesystem::exists(s.index_path));
+    EXPECT_EQ(TempDrives::read(s.records_path), records);
 }
 
 TEST(AddressMainMenu, EachFileThatFailsToCloseIsReported) {

@@ -319,6 +319,35 @@ TEST(AddressPrint, AllPrintsNineBlocksAPageInNameOrder) {
     EXPECT_EQ(md::test::attribute_runs(s.at(bar), 6), "0-32:7 33-37:112 38-79:7");
 }
 
+// While a run prints, the screen is shown at the rate the console allows: with a clock that
+// moves 50 ms at every look, each record appears under "Printing in process " as it is
+// printed. The screen the run ends on is the same as without presents between.
+TEST(AddressPrint, EachRecordIsShownAsItIsPrinted) {
+    std::vector<Screen> ends;
+    for (const auto tick : {std::chrono::milliseconds(50), std::chrono::milliseconds(0)}) {
+        Session s;
+        PrinterFile printer(s);
+        s.records(people(3));
+        s.sc.device.set_tick(tick);
+        print_all(s);
+        s.key('r');
+        s.key('r');
+        s.run();
+        std::vector<std::string> shown;
+        for (const Screen& screen : s.sc.device.presents())
+            if (screen.text(24, 0, 20) == "Printing in process ")
+                shown.push_back(screen.text(9, 12, 3));
+        if (tick.count() > 0)
+            EXPECT_EQ(shown, (std::vector<std::string>{"P10", "P11", "P12"}));
+        else
+            EXPECT_EQ(shown, (std::vector<std::string>{"P10"})) << "the start of the run";
+        EXPECT_EQ(printed(printer.lines()),
+                  (std::vector<std::string>{"page  1", "P10", "P11", "P12"}));
+        ends.push_back(s.last());
+    }
+    EXPECT_EQ(md::test::render(ends[0]), md::test::render(ends[1]));
+}
+
 TEST(AddressPrint, AFullLastPageIsNotFollowedByABlankOne) {
     Session s;
     PrinterFile printer(s);
@@ -392,6 +421,26 @@ TEST(AddressPrint, PrinterFailuresAreShown) {
         EXPECT_EQ(s.at(failed).text(24, 0, c.message.size()), c.message);
         EXPECT_EQ(md::test::attribute_runs(s.at(failed), 6), "0-40:7 41-46:112 47-79:7");
     }
+}
+
+// A printer that names a folder that does not exist: the program's message stays, and what
+// failed stands beside it.
+TEST(AddressPrint, APrinterThatCannotBeOpenedSaysWhy) {
+    Session s;
+    s.records(people(2));
+    ::setenv("MERIDALE_PRINTER", (s.drives.root() / "no-such-dir" / "p.txt").c_str(), 1);
+    print_all(s);
+    const std::size_t failed = s.mark();
+    s.key(enter);
+    s.key('r');
+    s.key('r');
+    s.run();
+    ::unsetenv("MERIDALE_PRINTER");
+    const Screen& shown = s.at(failed);
+    EXPECT_EQ(shown.line(24),
+              "Unable to access name & addr file: Press <return> Printer: no such folder       ");
+    EXPECT_EQ(md::test::attribute_runs(shown, 24), "0-48:112 49-49:7 50-72:112 73-79:7");
+    EXPECT_EQ(md::test::attribute_runs(shown, 6), "0-40:7 41-46:112 47-79:7");
 }
 
 }  // namespace

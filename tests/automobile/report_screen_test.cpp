@@ -2,6 +2,7 @@
 // time, the printer's 66-line pages byte for byte, and the printer's failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "automobile/report.h"
@@ -160,6 +161,12 @@ TEST(AutoReportScreen, PrintedPagesOf66Lines) {
         EXPECT_EQ(lines[i], "") << i;
     for (const auto& line : lines)
         EXPECT_TRUE(line.empty() || line.size() == 80) << line;
+    // The notice was shown while the pages were written.
+    const auto& presents = s.sc.device.presents();
+    EXPECT_TRUE(std::any_of(presents.begin(), presents.end(), [](const Screen& shown) {
+        return shown.text(24, 0, 26) == "Expense Report in progress" &&
+               shown.at(24, 0).attr == attr_reverse;
+    }));
 }
 
 TEST(AutoReportScreen, PrinterFailures) {
@@ -177,6 +184,8 @@ TEST(AutoReportScreen, PrinterFailures) {
         ::unsetenv("MERIDALE_PRINTER");
         EXPECT_EQ(s.at(message).line(24).substr(0, 48), messages[msg_open]);
         EXPECT_EQ(s.at(message).at(6, 41).attr, attr_reverse);
+        EXPECT_EQ(s.at(message).text(24, 50, 30), "Printer: no such folder       ");
+        EXPECT_EQ(s.at(message).at(24, 50).attr, attr_reverse);
     }
     {
         // The printer stops taking data: reported when it is closed.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -140,6 +141,20 @@ TEST(Compress, CopiesLiveRecordsInKeyOrder) {
     EXPECT_EQ(s.at(6, 41).attr, attr_reverse);
     EXPECT_EQ(s.at(6, 33).attr, attr_normal);
     EXPECT_EQ(s.text(24, 0, 32), "Press <return> to exit this menu");
+}
+
+// The in-progress notice is shown before the copy is written, not only once it is over.
+TEST(Compress, TheInProgressNoticeIsShownWhileTheCopyIsWritten) {
+    DataFiles f({{10, true}, {20, true}});
+    f.run("ca\r");
+    const auto& presents = f.sc.device.presents();
+    const auto during = std::find_if(presents.begin(), presents.end(), [](const Screen& s) {
+        return s.text(10, 5, 11) == "IN PROGRESS";
+    });
+    ASSERT_NE(during, presents.end());
+    EXPECT_EQ(during->at(10, 5).attr, attr_reverse);
+    EXPECT_EQ(during->text(8, 5, 26), "Enter drive designation: a");
+    EXPECT_EQ(f.last_screen().text(10, 10, 9), "COMPLETED");
 }
 
 TEST(Compress, ManyRecordsStoredInKeyOrder) {

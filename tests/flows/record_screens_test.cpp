@@ -281,6 +281,7 @@ TEST(RecordScreens, ThePrinterFrameShowsEachFailureOnce) {
             });
         PrinterSink printer;
         std::vector<Message> shown;
+        std::vector<std::string> notes;  // what failed, beside each message
         int writes = 0;
         const Shown ok = print_on_printer(
             printer,
@@ -290,10 +291,16 @@ TEST(RecordScreens, ThePrinterFrameShowsEachFailureOnce) {
                 sink.end_run();
                 return c.written;
             },
-            [&](Message m) { shown.push_back(m); });
+            [&](Message m, std::string_view note) {
+                shown.push_back(m);
+                notes.emplace_back(note);
+            });
         set_file_fault_hook(nullptr);
         EXPECT_EQ(ok == Shown::nothing, c.ok);
         EXPECT_EQ(shown, c.shown);
+        // Only a printer that could not be opened says what failed.
+        for (std::size_t i = 0; i < notes.size(); ++i)
+            EXPECT_EQ(notes[i], c.missing_folder ? "Printer: no such folder" : "") << i;
         EXPECT_EQ(writes, c.missing_folder ? 0 : 1);
         EXPECT_FALSE(printer.is_open());
         if (!c.missing_folder && !c.close_fails) {

@@ -7,6 +7,7 @@
 
 #include "inventory/state.h"
 #include "inventory/tables.h"
+#include "platform/file_lock.h"
 #include "platform/files.h"
 #include "platform/settings.h"
 #include "tests/support/scripted.h"
@@ -121,6 +122,31 @@ TEST(InventoryMainMenu, FilesThatCannotBeCreatedEndTheProgram) {
     EXPECT_EQ(s.text(24, 0, 47), "Unable to open inventory file: Press <return>  ");
     EXPECT_EQ(s.at(24, 0).attr, 112);
     EXPECT_EQ(m.sc.device.beeps(), 1);
+}
+
+// Another program has the files open: the first choice that needs them says so and the
+// program ends without creating or changing a file. The lock is held until the menu ends,
+// so the next program finds the set free.
+TEST(InventoryMainMenu, FilesInUseByAnotherProgramEndTheProgram) {
+    {
+        MenuRun m;
+        FileSetLock other;  // a lock of its own conflicts as another program's does
+        ASSERT_EQ(other.take("b:inv00.dat"), FileSetLock::Take::taken);
+        m.run({'u', key::enter});
+        const Screen& s = m.at_key(1);
+        EXPECT_EQ(s.text(24, 0, 48), "Files in use by another program: Press <return> ");
+        EXPECT_EQ(test::attribute_runs(s, 24), "0-46:112 47-79:7");
+        EXPECT_EQ(m.sc.device.beeps(), 1);
+        EXPECT_FALSE(std::filesystem::exists(m.drives.drive('b') / "inv00.dat"));
+        EXPECT_FALSE(std::filesystem::exists(m.drives.drive('b') / "inv00.idx"));
+    }
+    {
+        MenuRun m;
+        m.run({'u', 'r', 'r'});
+        FileSetLock after;
+        EXPECT_EQ(after.take("b:inv00.dat"), FileSetLock::Take::taken);
+        EXPECT_TRUE(std::filesystem::exists(m.drives.drive('b') / "inv00.dat"));
+    }
 }
 
 TEST(InventoryMainMenu, AFailedCloseAtTheEndIsReportedAndTheOtherFileStillCloses) {

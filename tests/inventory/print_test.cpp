@@ -171,6 +171,34 @@ TEST(InventoryPrint, OneItemPrintsThisExactPage) {
     EXPECT_EQ(s.text(4, 22, 37), "  I N F O R M A T I O N   P R I N T  ");
 }
 
+// While ALL prints, the form shows the item being printed at the rate the console allows:
+// with a clock that moves 50 ms at every look, every item appears in turn; with a clock that
+// stands still, only the first, when the run starts. The screen the run ends on is the same
+// either way.
+TEST(InventoryPrint, TheFormFollowsTheItemsAsTheyArePrinted) {
+    std::vector<Screen> ends;
+    for (const auto tick : {std::chrono::milliseconds(50), std::chrono::milliseconds(0)}) {
+        Inventory inv({plain_item(3), plain_item(5), plain_item(8)});
+        inv.sc.device.set_tick(tick);
+        inv.print("ALL");
+        std::vector<std::string> shown;
+        for (const Screen& screen : inv.sc.device.presents())
+            if (const std::string item = screen.text(9, 18, 1);
+                item != " " && item != "A" && (shown.empty() || shown.back() != item))
+                shown.push_back(item);
+        if (tick.count() > 0)
+            EXPECT_EQ(shown, (std::vector<std::string>{"3", "5", "8"}));
+        else
+            EXPECT_EQ(shown, (std::vector<std::string>{"3"}));
+        EXPECT_EQ(inv.printed_items(), (std::vector<std::string>{"3     ", "5     ", "8     "}));
+        ends.push_back(inv.sc.screen());
+    }
+    EXPECT_EQ(test::render(ends[0]), test::render(ends[1]));
+    EXPECT_EQ(ends[0].text(9, 18, 1), "8");
+    EXPECT_EQ(ends[0].row(), ends[1].row());
+    EXPECT_EQ(ends[0].col(), ends[1].col());
+}
+
 TEST(InventoryPrint, AllPrintsLiveItemsInOrderOnNumberedPages) {
     struct Case {
         int live;
@@ -288,6 +316,11 @@ TEST(InventoryPrint, PrinterThatCannotBeOpened) {
     const Screen& s = inv.last_screen();
     EXPECT_EQ(s.text(24, 0, 47), "Unable to open inventory file: Press <return>  ");
     EXPECT_EQ(s.at(6, 41).attr, attr_reverse);
+    // What failed stands beside the program's message.
+    EXPECT_EQ(s.text(24, 50, 30), "Printer: no such folder       ");
+    EXPECT_EQ(test::attribute_runs(s, 24), "0-46:112 47-49:7 50-72:112 73-79:7");
+    EXPECT_EQ(s.row(), 6);
+    EXPECT_EQ(s.col(), 41);
 }
 
 TEST(InventoryPrint, PrinterThatFailsToClose) {

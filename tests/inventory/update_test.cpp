@@ -621,6 +621,26 @@ TEST(InventoryUpdate, ItemsNoEntryReachesAreRecoveredAtOpen) {
     EXPECT_EQ(s.file("inv00.idx"), entry(10, flag_live, 0) + entry(20, flag_live, 300));
 }
 
+// The recovery may take a while: the choice is shown before it starts, with nothing yet on
+// row 24, and the notice after it.
+TEST(InventoryUpdate, TheChoiceIsShownBeforeTheRecoveryAtOpen) {
+    Session s;
+    s.put("inv00.dat", bytes(item(10, "TEN")) + bytes(item(20, "TWENTY")));
+    s.put("inv00.idx", entry(10, flag_live, 0));
+    s.key('v');
+    s.key(enter);
+    s.key('r');
+    s.key('r');
+    s.run();
+    const auto& presents = s.sc.device.presents();
+    ASSERT_GE(presents.size(), 3u);
+    EXPECT_EQ(test::attribute_runs(presents[0], 8), "0-26:7 27-54:112 55-79:7") << "the menu";
+    EXPECT_EQ(test::attribute_runs(presents[1], 9), "0-26:7 27-52:112 53-79:7")
+        << "VIEW chosen" << test::render(presents[1]);
+    EXPECT_EQ(presents[1].line(24), std::string(80, ' '));
+    EXPECT_EQ(row24(presents[2], 0, 47), "1 item recovered into the index: Press <return>");
+}
+
 // A compress stopped between its renames left the index under its partial name beside the
 // record file; used as the data disk, the pair is made whole at open instead of the index
 // being created empty (or rebuilt without its deletions).

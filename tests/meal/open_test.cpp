@@ -24,6 +24,7 @@ TEST(MealOpen, ReturnAtOnceCreatesNothingAndAChoiceCreatesBothFiles) {
     {
         Session s;
         s.key('s');  // the meal schedule's selection opens the files too
+        s.key('r');  // back from the selection menu
         s.key('r');
         s.run();
         EXPECT_TRUE(std::filesystem::exists(s.path("rcp00.dat")));

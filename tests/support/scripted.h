@@ -1,9 +1,12 @@
 // The scripted console for screen tests: keys come from a list, the date is fixed, every tone
-// is recorded and the screen is snapshotted at each key read. When the keys run out the
+// is recorded, the screen is snapshotted at each key read and every present is kept. The
+// clock stands still unless the test moves it or lets each look at it move it by a tick, so
+// the presents of long work are tested without timing. When the keys run out the
 // device throws ScriptEnded, so a screen that waits for more keys than the test gave fails
 // the test instead of hanging.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <initializer_list>
 #include <stdexcept>
@@ -34,8 +37,18 @@ class ScriptedDevice : public Device {
     ScriptedDevice() = default;
     explicit ScriptedDevice(std::vector<int> keys) : keys_(std::move(keys)) {}
 
-    void present(const Screen& screen) override { snapshots_.push_back(screen); }
+    void present(const Screen& screen) override {
+        presents_.push_back(screen);
+        presented_ = true;
+    }
+    std::chrono::steady_clock::time_point now() override {
+        clock_ += tick_;
+        return clock_;
+    }
     int read_key() override {
+        // The screen as the key read found it: the last one presented.
+        if (presented_) snapshots_.push_back(presents_.back());
+        presented_ = false;
         while (next_ < keys_.size() && keys_[next_] == key_typed)
             ++next_;
         if (next_ >= keys_.size()) throw ScriptEnded();
@@ -51,6 +64,12 @@ class ScriptedDevice : public Device {
         }
         return keys_[next_] == key_typed;
     }
+    std::string take_paste() override {
+        if (pastes_.empty()) return {};
+        std::string text = std::move(pastes_.front());
+        pastes_.erase(pastes_.begin());
+        return text;
+    }
     void tone(int pitch, int duration) override { tones_.emplace_back(pitch, duration); }
     Date today() override { return date_; }
 
@@ -63,10 +82,22 @@ class ScriptedDevice : public Device {
         for (char c : text)
             keys_.push_back(static_cast<unsigned char>(c));
     }
+    // Appends a paste of the text, as the terminal's decoder delivers one.
+    void paste(std::string_view text) {
+        keys_.push_back(key::paste);
+        pastes_.emplace_back(text);
+    }
     void set_date(Date date) { date_ = date; }
 
+    // Moves the clock on; with a tick, every look at the clock moves it on by that much.
+    void advance(std::chrono::milliseconds by) { clock_ += by; }
+    void set_tick(std::chrono::milliseconds tick) { tick_ = tick; }
+
     std::size_t keys_left() const { return keys_.size() - next_; }
+    // The screen at each key read.
     const std::vector<Screen>& snapshots() const { return snapshots_; }
+    // Every screen presented: before each key read and during long work.
+    const std::vector<Screen>& presents() const { return presents_; }
     const std::vector<std::pair<int, int>>& tones() const { return tones_; }
     // Number of beeps (a beep is tone(320,5) followed by tone(192,10)).
     int beeps() const;
@@ -76,6 +107,11 @@ class ScriptedDevice : public Device {
     std::vector<int> keys_;
     std::size_t next_ = 0;
     std::vector<Screen> snapshots_;
+    std::vector<Screen> presents_;
+    std::vector<std::string> pastes_;  // the texts of the pastes not yet taken
+    bool presented_ = false;
+    std::chrono::steady_clock::time_point clock_{};
+    std::chrono::milliseconds tick_{0};
     std::vector<std::pair<int, int>> tones_;
     Date date_{1986, 7, 3};
 };

@@ -126,6 +126,75 @@ TEST(KeyDecoder, UnfinishedSequenceIsDroppedWholeAfterTheDelay) {
     EXPECT_FALSE(d.pending());
 }
 
+// Bracketed paste: the bytes between the markers are one paste, never keys, whatever they
+// hold; its text keeps what a field can take.
+TEST(KeyDecoder, APasteIsOneKeyWithItsTextNeverKeys) {
+    struct PasteCase {
+        const char* name;
+        std::string bytes;
+        std::vector<int> keys;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"plain", "\x1b[200~hello world\x1b[201~", {key::paste}, {"hello world"}},
+        {"keys around it", "x\x1b[200~yz\x1b[201~w", {'x', key::paste, 'w'}, {"yz"}},
+        {"commands and sequences inside are text",
+         "\x1b[200~a\x1b[Ab\r\nc\td\rE\x1b\x7f\x01\xc3\xa9!\x1b[201~",
+         {key::paste},
+         {"a[Ab c d E!"}},
+        {"line breaks at the end are dropped",
+         "\x1b[200~SMITH\r\n\n\x1b[201~",
+         {key::paste},
+         {"SMITH"}},
+        {"empty", "\x1b[200~\x1b[201~", {key::paste}, {""}},
+        {"two in a row",
+         "\x1b[200~1\x1b[201~\x1b[200~2\x1b[201~",
+         {key::paste, key::paste},
+         {"1", "2"}},
+        {"Esc just before it", "\x1b\x1b[200~q\x1b[201~", {key::esc, key::paste}, {"q"}},
+        {"an end without a start is nothing", "\x1b[201~a", {'a'}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyDecoder d;
+        d.feed(c.bytes, t0);
+        std::vector<int> keys;
+        std::vector<std::string> texts;
+        while (auto k = d.next(t0)) {
+            keys.push_back(*k);
+            if (*k == key::paste) texts.push_back(d.take_paste());
+        }
+        EXPECT_EQ(keys, c.keys);
+        EXPECT_EQ(texts, c.texts);
+        EXPECT_FALSE(d.pending());
+    }
+}
+
+TEST(KeyDecoder, APasteWaitsForItsEndWithoutATimeLimit) {
+    KeyDecoder d;
+    d.feed("\x1b[200~ADAMS, ", t0);
+    EXPECT_EQ(d.next(t0), std::nullopt);
+    EXPECT_TRUE(d.pending());
+    EXPECT_EQ(d.wait_time(t0), std::nullopt) << "no Esc delay runs out in a paste";
+    d.feed("JOHN\x1b[20", t0 + 1s);  // the end marker cut in two
+    EXPECT_EQ(d.next(t0 + 2s), std::nullopt);
+    d.feed("1~\r", t0 + 3s);
+    EXPECT_EQ(d.wait_time(t0 + 3s), Clock::duration::zero());
+    EXPECT_EQ(d.next(t0 + 3s), key::paste);
+    EXPECT_EQ(d.take_paste(), "ADAMS, JOHN");
+    EXPECT_EQ(d.next(t0 + 3s), key::enter);
+    EXPECT_FALSE(d.pending());
+
+    // A paste longer than any field is cut at the limit; clear forgets one in progress.
+    d.feed("\x1b[200~" + std::string(10000, 'a') + "\x1b[201~", t0);
+    EXPECT_EQ(d.next(t0), key::paste);
+    EXPECT_EQ(d.take_paste(), std::string(KeyDecoder::paste_limit, 'a'));
+    d.feed("\x1b[200~abc", t0);
+    EXPECT_EQ(d.next(t0), std::nullopt);
+    d.clear();
+    EXPECT_FALSE(d.pending());
+    EXPECT_EQ(decode_now(d, "z"), std::vector<int>{'z'});
+}
+
 TEST(KeyDecoder, TwoEscsAreTwoEscs) {
     KeyDecoder d;
     d.feed("\x1b\x1b", t0);

@@ -94,6 +94,40 @@ TEST(Bar, KeysWithoutMeaningBeepAndChangeNothing) {
     EXPECT_EQ(b.sc.screen().text(6, 26, 6), "      ");
 }
 
+// Pasted text where no field is edited is dropped with one beep: its letters are no
+// commands.
+TEST(Bar, APasteIsDroppedWithABeep) {
+    BarRun b;
+    draw_bar(b.sc.console, update_bar);
+    b.selection = 0;
+    b.sc.device.paste("delete all");
+    b.sc.device.add({key::right, key::enter});
+    run_bar(b.sc.console, update_bar, b.selection);
+    EXPECT_EQ(b.selection, 1);
+    EXPECT_EQ(b.sc.device.beeps(), 1);
+    EXPECT_EQ(b.sc.device.keys_left(), 0u);
+}
+
+TEST(Bar, ALeavingKeyEndsTheLoopWithTheSelectionKept) {
+    constexpr int leave[] = {key::esc};
+    BarRun b;
+    draw_bar(b.sc.console, review_bar);
+    b.selection = 2;
+    b.sc.device.add({key::up, key::left, key::esc});
+    EXPECT_EQ(run_bar_or_leave(b.sc.console, review_bar, b.selection, leave), key::esc);
+    EXPECT_EQ(b.selection, 1);
+    EXPECT_EQ(b.sc.device.beeps(), 1);  // Up only
+
+    b.sc.device.add({key::pgdn, 'r'});
+    int offered = 0;
+    EXPECT_EQ(run_bar_or_leave(b.sc.console, review_bar, b.selection, leave,
+                               [&](int k) { return k == key::pgdn && ++offered > 0; }),
+              key::enter);
+    EXPECT_EQ(offered, 1);
+    EXPECT_EQ(b.selection, 2);
+    EXPECT_EQ(b.sc.device.beeps(), 1);
+}
+
 TEST(Bar, MainBarKeepsAShortMessageSubBarClearsIt) {
     BarRun main_run;
     main_run.sc.console.short_message("Duplicate item number-reenter");
@@ -106,6 +140,40 @@ TEST(Bar, MainBarKeepsAShortMessageSubBarClearsIt) {
     sub_run.run(add_bar, {key::enter});
     EXPECT_EQ(sub_run.sc.screen().text(24, 0, 31), "Press <return>  to add new data");
     EXPECT_EQ(sub_run.sc.screen().text(24, 50, 29), std::string(29, ' '));
+}
+
+// A main bar's help text shorter than what row 24 held leaves none of the old text behind
+// it, up to the short-message place at (24,50), which a main bar keeps.
+TEST(Bar, MainBarHelpBlanksTheOldTextBehindIt) {
+    static constexpr BarEntry short_entries[] = {
+        blank_bar_entry(26),
+        {"VIEW", "Press <return> to view", 33},
+        {"RETURN", "Press <return> to exit this menu", 41},
+        blank_bar_entry(49),
+    };
+    static constexpr Bar short_bar{short_entries, review_letters, 6, 1, 2, BarKind::main};
+    struct Case {
+        std::string_view before;
+        std::uint16_t selection;
+        std::string_view help;
+    } cases[] = {
+        {"Enter partial or full name to review or ALL", 1, "Press <return> to view"},
+        {"Enter vehicle number or <return> for a new file", 2, "Press <return> to exit this menu"},
+    };
+    for (const auto& c : cases) {
+        BarRun b;
+        b.sc.console.write_at(24, 0, c.before, attr_reverse);
+        b.sc.console.short_message("Item not found");
+        b.selection = c.selection;
+        b.run(short_bar, {key::enter});
+        const Screen& s = b.sc.screen();
+        EXPECT_EQ(s.text(24, 0, 50), std::string(c.help) + std::string(50 - c.help.size(), ' '))
+            << c.before;
+        EXPECT_EQ(test::attribute_runs(s, 24), "0-" + std::to_string(c.help.size() - 1) + ":112 " +
+                                                   std::to_string(c.help.size()) +
+                                                   "-49:7 50-63:112 64-79:7");
+        EXPECT_EQ(s.text(24, 50, 14), "Item not found");
+    }
 }
 
 TEST(Bar, SubBarDrawsTitleAndPlainKeywords) {

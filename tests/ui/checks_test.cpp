@@ -182,6 +182,23 @@ TEST(FormLoop, RejectedFieldCannotBeLeftUntilItPassesOrIsBlank) {
     EXPECT_EQ(sc.screen().text(24, 50, 21), std::string(21, ' '));
 }
 
+// A paste longer than the last field ends in that field: none of it reaches another field,
+// and the form is left as a filled last field leaves it.
+TEST(FormLoop, APasteNeverRunsPastItsField) {
+    ScriptedConsole sc;
+    FormBuffer buffer{3, 50};
+    buffer.set_text(0, "42");
+    buffer.set_text(1, "LAMP");
+    sc.device.add({key::pgdn});
+    sc.device.paste("12/31/86 and then some more text: ADD EDIT");
+    edit_form(sc.console, small_form, buffer, 0, FieldRules::entry, 0, 2);
+    EXPECT_EQ(sc.device.keys_left(), 0u);
+    EXPECT_EQ(buffer.text(0, 6), "42    ");
+    EXPECT_EQ(buffer.text(1, 4), "LAMP");
+    EXPECT_EQ(buffer.text(2, 8), "12/31/86");
+    EXPECT_EQ(sc.device.beeps(), 1);
+}
+
 TEST(FormLoop, ChangeRulesStartAtTheSecondFieldAndNeverReachTheKey) {
     ScriptedConsole sc;
     FormBuffer buffer{3, 50};

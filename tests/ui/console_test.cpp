@@ -67,3 +67,45 @@ TEST(Console, EscTypedReadsOnlyTheKeysTypedMeanwhile) {
 
 }  // namespace
 }  // namespace md
+
+namespace md {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Long work presents the screen where it starts and then at most every 40 ms; a key read
+// presents always and starts the interval again.
+TEST(Console, ProgressPresentsAtABoundedRate) {
+    test::ScriptedConsole sc;
+    sc.console.write_at(24, 0, "Printing in process ", attr_reverse);
+    sc.console.present();
+    ASSERT_EQ(sc.device.presents().size(), 1u);
+    EXPECT_EQ(sc.device.presents()[0].text(24, 0, 19), "Printing in process");
+
+    struct Step {
+        std::chrono::milliseconds after;
+        std::size_t presents;
+    } steps[] = {{0ms, 1}, {39ms, 1}, {1ms, 2}, {20ms, 2}, {19ms, 2}, {1ms, 3}, {500ms, 4}};
+    for (const auto& step : steps) {
+        sc.device.advance(step.after);
+        sc.console.write_at(9, 0, std::to_string(sc.device.presents().size()));
+        sc.console.present_progress();
+        EXPECT_EQ(sc.device.presents().size(), step.presents) << step.after.count();
+    }
+    // What each present showed is the screen at that moment.
+    EXPECT_EQ(sc.device.presents()[2].text(9, 0, 1), "2");
+
+    sc.device.add({'x'});
+    sc.device.advance(30ms);
+    sc.console.read_key();
+    EXPECT_EQ(sc.device.presents().size(), 5u);
+    sc.device.advance(30ms);
+    EXPECT_FALSE(sc.console.present_due()) << "the key read presented 30 ms ago";
+    sc.device.advance(10ms);
+    EXPECT_TRUE(sc.console.present_due());
+    // The snapshots stay the screens at the key reads.
+    EXPECT_EQ(sc.device.snapshots().size(), 1u);
+}
+
+}  // namespace
+}  // namespace md

@@ -176,6 +176,61 @@ TEST(FieldEditor, StartPositionAndFilledHookLetAWrappingFormPlugIn) {
     EXPECT_EQ(carried, "none");
 }
 
+// Pasted text is typed into the field being edited as its characters; what does not fit is
+// dropped with one beep, and the keys after the paste act as typed.
+TEST(FieldEditor, APasteIsTypedIntoThisFieldOnly) {
+    struct PasteCase {
+        const char* name;
+        const char* initial;
+        std::vector<int> before;  // keys typed before the paste
+        std::string pasted;
+        std::vector<int> after;
+        const char* text;
+        int exit_key;
+        int beeps;
+    } cases[] = {
+        {"fits, and Enter leaves", "", {}, "12", {key::enter}, "12    ", key::enter, 0},
+        {"fills the field exactly and leaves it", "abcdef", {}, "123456", {}, "123456", ' ', 0},
+        {"the rest dropped with a beep", "", {}, "123456ADD R", {}, "123456", ' ', 1},
+        {"overwrites from the cursor",
+         "abcdef",
+         {key::right, key::right},
+         "XYZWVU",
+         {},
+         "abXYZW",
+         ' ',
+         1},
+        {"insert mode pushes the end out",
+         "abc",
+         {key::ins, key::right},
+         "12",
+         {key::tab},
+         "a12bc ",
+         key::tab,
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedConsole sc;
+        FormBuffer buffer{1, 50};
+        buffer.set_text(0, c.initial);
+        sc.console.write_at(six.row, six.input_column, buffer.text(0, 6));
+        for (int k : c.before)
+            sc.device.add({k});
+        sc.device.paste(c.pasted);
+        for (int k : c.after)
+            sc.device.add({k});
+        sc.device.add({'!'});  // must stay unread: the field was left
+        sc.console.move(six.row, six.input_column);
+        edit_field(sc.console, six, buffer.slot(0));
+        EXPECT_EQ(std::string(buffer.text(0, 6)), c.text);
+        EXPECT_EQ(sc.screen().text(six.row, six.input_column, 6), c.text);
+        EXPECT_EQ(buffer.exit_key(0), c.exit_key);
+        EXPECT_EQ(sc.device.beeps(), c.beeps);
+        EXPECT_EQ(sc.device.keys_left(), 1u);
+    }
+}
+
 TEST(FormBuffer, SharedExitKeyIsOneByteForAllSlots) {
     FormBuffer buffer{4, 36, ExitKeys::shared};
     buffer.slot(1).exit_key = key::tab;
