@@ -36,13 +36,16 @@ std::string kind_names() {
     return names;
 }
 
+std::string synopsis() {
+    return "mdimport KIND FILE [--dry-run] [--vehicle NN] [--drive X], KIND one of " + kind_names();
+}
+
 std::string usage_line() {
-    return "usage: mdimport KIND FILE [--dry-run] [--vehicle NN] [--drive X], KIND one of " +
-           kind_names();
+    return "usage: " + synopsis();
 }
 
 void print_help(std::FILE* out) {
-    std::fprintf(out, "%s\n\n", usage_line().c_str());
+    std::fprintf(out, "Usage: %s\n\n", synopsis().c_str());
     std::fputs(
         "Reads the rows of a CSV file (or, for addresses, a vCard 3.0 or 4.0 file) into the\n"
         "records of the MERIDALE data drive, each checked as the program's form checks what is\n"
