@@ -24,20 +24,12 @@ inline constexpr recipe::LinePiece schedule_date_line[] = {
 static_assert(recipe::line_width(schedule_date_line) == 81);
 
 // The recipe index's date line, with the page number.
-inline constexpr recipe::LinePiece index_date_line[] = {
-    piece("DATE: \0"sv),
-    value_piece(recipe::date_value, 8),
-    piece("\0                \0M E R I D A L E              \0       Page: \0"sv),
-    value_piece(recipe::page_value, 3),
-    piece(" "),
-};
-static_assert(recipe::line_width(index_date_line) == 81);
+inline constexpr const auto& index_date_line = recipe::paged_date_line;
 
 inline constexpr std::string_view meal_schedule_title =
     "                        M E A L   S C H E D U L E";
-inline constexpr std::string_view information_print_title =
-    "                    I N F O R M A T I O N   P R I N T";
-static_assert(meal_schedule_title.size() == 49 && information_print_title.size() == 53);
+using recipe::information_print_title;
+static_assert(meal_schedule_title.size() == 49);
 
 inline constexpr std::string_view schedule_titles[] = {meal_schedule_title, information_print_title,
                                                        ""};

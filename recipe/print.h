@@ -63,6 +63,24 @@ void build_line(std::string& out, std::span<const LinePiece> pieces, ConstRecord
 inline constexpr std::size_t date_value = 0;
 inline constexpr std::size_t page_value = 1;
 
+using namespace std::string_view_literals;
+
+// The date line of a report that numbers its pages (the recipe and drink indexes, the drink
+// list).
+inline constexpr LinePiece paged_date_line[] = {
+    piece("DATE: \0"sv),
+    value_piece(date_value, 8),
+    piece("\0                \0M E R I D A L E              \0       Page: \0"sv),
+    value_piece(page_value, 3),
+    piece(" "),
+};
+static_assert(line_width(paged_date_line) == 81);
+
+// The third line of every recipe report's page head.
+inline constexpr std::string_view information_print_title =
+    "                    I N F O R M A T I O N   P R I N T";
+static_assert(information_print_title.size() == 53);
+
 // A list of recipe blocks: the page head (date line, title lines, the column heading), then
 // blocks of the recipe line, an empty line, the ingredient heading, the 24 ingredient lines
 // and two empty lines; the column heading again before every later block of a page.

@@ -1,6 +1,5 @@
 // mdmeal on the scripted console with its data files on drive b, and recipe files in their
-// exact bytes. Keys are collected, then the whole program runs on them and must end by
-// itself exactly when they are used up.
+// exact bytes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,19 +11,13 @@
 #include <vector>
 
 #include "meal/state.h"
-#include "platform/files.h"
-#include "platform/memory.h"
-#include "tests/support/scripted.h"
+#include "tests/support/program_session.h"
 
 namespace md::meal::test {
 
 using md::test::TempDrives;
 
-inline std::string padded(std::string_view s, std::size_t n) {
-    std::string out(s.substr(0, n));
-    out.resize(n, ' ');
-    return out;
-}
+using md::test::padded;
 
 // One ingredient line: quantity, measure, prepare, ingredient, preparation.
 using Line = std::array<std::string_view, 5>;
@@ -48,49 +41,9 @@ inline std::string recipe(std::string_view name, std::string_view cls = "",
 
 // A 40-byte index entry: the name, the flag, the position little-endian.
 inline std::string entry(std::string_view name, bool live, std::uint32_t position) {
-    std::string e = padded(name, 35);
-    e.push_back(static_cast<char>(live ? 32 : 255));
-    for (int i = 0; i < 4; ++i)
-        e.push_back(static_cast<char>(position >> (8 * i)));
-    return e;
+    return md::test::name_entry(name, live, position);
 }
 
-struct Session {
-    TempDrives drives;
-    md::test::ScriptedConsole sc;
-    std::vector<int> keys;
-
-    ~Session() {
-        set_memory_fault_hook(nullptr);
-        set_file_fault_hook(nullptr);
-    }
-
-    void key(int k) { keys.push_back(k); }
-    void keys_of(std::initializer_list<int> ks) {
-        for (int k : ks)
-            keys.push_back(k);
-    }
-    void type(std::string_view text) {
-        for (char c : text)
-            keys.push_back(static_cast<unsigned char>(c));
-    }
-    // Position of the next key: the screen snapshot taken when it is read.
-    std::size_t mark() const { return keys.size(); }
-
-    void run() {
-        for (int k : keys)
-            sc.device.add({k});
-        Program program(sc.console);
-        meal::run(program);
-        EXPECT_EQ(sc.device.keys_left(), 0u) << md::test::render(sc.screen());
-    }
-    const Screen& at(std::size_t n) const { return sc.device.snapshots().at(n); }
-
-    std::filesystem::path path(std::string_view name) const { return drives.drive('b') / name; }
-    std::string file(std::string_view name) const { return TempDrives::read(path(name)); }
-    void put(std::string_view name, const std::string& content) const {
-        TempDrives::write(path(name), content);
-    }
-};
+using Session = md::test::ProgramSession<Program, &meal::run>;
 
 }  // namespace md::meal::test
