@@ -17,6 +17,7 @@
 #include "import/vcard.h"
 #include "platform/command_line.h"
 #include "platform/drives.h"
+#include "platform/file_lock.h"
 #include "platform/files.h"
 #include "platform/settings.h"
 #include "storage/positional_store.h"
@@ -449,6 +450,8 @@ class Import {
             patch(parent);
             parent_file_ = parent[0];
         }
+        // The first file of the program's set: the parent's file for a kind kept per parent.
+        lock_file_ = kind_.kind->parent != nullptr ? parent_file_ : names_[0];
         if (kind_.key != nullptr)
             key_column_ = std::string(kind_.kind->columns[field_column(kind_.key_field)].name);
         for (std::size_t i = 0; i < columns_.size(); ++i) {
@@ -461,6 +464,17 @@ class Import {
         std::FILE* file = std::fopen(a_.file.c_str(), "rb");
         if (file == nullptr) {
             std::fprintf(err_, "%s: %s: cannot be opened\n", program.data(), a_.file.c_str());
+            return 1;
+        }
+        // The program's set of files is locked from before the check to the end, as a record
+        // program locks it, so that no program writes them between the check and the storing.
+        // A lock that cannot be had at all (a drive that cannot be written) leaves the opening
+        // to report what it finds, as in the programs.
+        FileSetLock lock;
+        if (lock.take(lock_file_) == FileSetLock::Take::in_use) {
+            std::fclose(file);
+            std::fprintf(err_, "%s: the %s files are in use by another program; nothing stored\n",
+                         program.data(), std::string(kind_.kind->name).c_str());
             return 1;
         }
         // Pass one: every row checked, nothing written.
@@ -748,6 +762,7 @@ class Import {
     FormFiller filler_;
     std::vector<std::string> names_;
     std::string parent_file_;
+    std::string lock_file_;
     std::optional<std::size_t> parent_column_;
     std::string key_column_;
     std::optional<std::size_t> deleted_column_;

@@ -39,14 +39,30 @@ class ImportFixture : public ::testing::Test {
     }
 
     Ran import(std::vector<std::string_view> args) {
-        const auto before = md::test::snapshot(drives.root() / "drives");
+        const auto before = data_files();
         Ran r = run_in_process(args);
         const bool dry = std::find(args.begin(), args.end(), "--dry-run") != args.end();
         if (r.status == 1 || r.status == 2 || dry) {
-            EXPECT_TRUE(md::test::snapshot(drives.root() / "drives") == before)
+            EXPECT_TRUE(data_files() == before)
                 << "an import that stored nothing changed the drives";
         }
         return r;
+    }
+
+    // Every file of the drives but the lock files, which the programs' lock creates empty
+    // beside a set of files the first time it is taken (with the drive's directory when it
+    // is new) and never writes; directories, which that touches, are left out.
+    md::test::DriveSnapshot data_files() const {
+        const auto root = drives.root() / "drives";
+        md::test::DriveSnapshot files = md::test::snapshot(root);
+        std::erase_if(files, [&root](const auto& f) {
+            if (std::filesystem::is_directory(root / f.first)) return true;
+            const std::string name = std::filesystem::path(f.first).filename().string();
+            const bool lock = name.size() > 5 && name[0] == '.' && name.ends_with(".lock");
+            EXPECT_TRUE(!lock || f.second.bytes.empty()) << name;
+            return lock;
+        });
+        return files;
     }
 
     Ran export_kind(std::vector<std::string_view> args) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "inventory/record.h"
+#include "platform/file_lock.h"
 #include "tests/import/import_support.h"
 
 namespace md::importing::test {
@@ -237,6 +238,27 @@ TEST_F(InventoryImport, CommandLine) {
     const Ran help = import({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--dry-run"), std::string::npos);
+}
+
+TEST_F(InventoryImport, FilesThatAProgramHasOpenAreRefused) {
+    input("items.csv", "item_number\r\n1\r\n");
+    input("cars.csv", "make\r\nFord\r\n");
+    input("log.csv", "vehicle,date,type\r\n01,7/3/86,3\r\n");
+    FileSetLock inventory;  // as mdinv and mdauto hold them while they run
+    FileSetLock automobile;
+    ASSERT_EQ(inventory.take("b:inv00.dat"), FileSetLock::Take::taken);
+    ASSERT_EQ(automobile.take("b:veh00.dat"), FileSetLock::Take::taken);
+    const Ran r = import({"inventory", "items.csv"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "mdimport: the inventory files are in use by another program; nothing stored\n");
+    EXPECT_EQ(import({"vehicles", "cars.csv"}).status, 1);
+    EXPECT_EQ(import({"transactions", "log.csv"}).err,
+              "mdimport: the transactions files are in use by another program; nothing stored\n");
+    EXPECT_FALSE(std::filesystem::exists(drive_b() / "inv00.dat"));
+
+    inventory.release();
+    EXPECT_EQ(import({"inventory", "items.csv"}).status, 0);
 }
 
 TEST_F(InventoryImport, TheDriveComesFromTheSettingsFileOrTheCommandLine) {
