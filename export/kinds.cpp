@@ -2,6 +2,7 @@
 
 #include "address/columns.h"
 #include "automobile/columns.h"
+#include "drink/columns.h"
 #include "inventory/columns.h"
 #include "meal/columns.h"
 
@@ -9,10 +10,16 @@ namespace md::exporting {
 
 namespace {
 
+// clang-format off
 constexpr const RecordKind* kinds[] = {
-    &inventory::record_kind, &automobile::vehicle_kind, &automobile::transaction_kind,
-    &address::record_kind,   &meal::record_kind,
+    &inventory::record_kind,
+    &automobile::vehicle_kind,
+    &automobile::transaction_kind,
+    &address::record_kind,
+    &meal::record_kind,
+    &drink::record_kind,
 };
+// clang-format on
 
 }  // namespace
 

@@ -1,5 +1,6 @@
-// The recipes, written in the meal program's exact bytes: one row per recipe with its lines in
-// numbered columns, or one row per used line with the recipe's name.
+// The recipes and drinks, written in the meal and drink programs' exact bytes: one row per
+// recipe with its lines in numbered columns, or one row per used line with the recipe's name.
+#include "tests/drink/session.h"
 #include "tests/export/export_support.h"
 #include "tests/meal/session.h"
 
@@ -52,6 +53,32 @@ TEST_F(RecipeExport, OneRowPerUsedLineWithTheRecipesName) {
               "Stew,1,2,cup,diced,carrots,\"Simmer, slowly\",no\r\n"
               "Stew,2,1,tsp,,salt,,no\r\n"
               "Zebra cake,1,,,,cocoa,,yes\r\n");
+}
+
+TEST_F(ExportFixture, DrinksInNameOrderBothWays) {
+    using md::drink::test::drink;
+    put("drk00.dat",
+        concat(drink("Martini", "Cocktail",
+                     {{"2", "oz", "gin", "Stir, strain"}, {"", "dash", "vermouth", ""}}),
+               drink("Grog", "Hot", {{"1", "cup", "rum \xab water", ""}})));
+    put("drk00.idx", concat(md::drink::test::entry("Grog", true, 1850),
+                            md::drink::test::entry("Martini", true, 0)));
+    const Result wide = run({"drinks"});
+    EXPECT_EQ(wide.status, 0);
+    const std::string header = wide.out.substr(0, wide.out.find("\r\n"));
+    EXPECT_TRUE(
+        header.starts_with("name,type,line1_quantity,line1_measure,line1_ingredient,"
+                           "line1_preparation,line2_quantity"));
+    EXPECT_EQ(std::count(header.begin(), header.end(), ','), 2 + 24 * 4 - 1);
+    EXPECT_EQ(wide.out.substr(header.size() + 2),
+              concat(std::string("Grog,Hot,1,cup,rum \u00bd water,"), std::string(23 * 4, ','),
+                     "\r\n", "Martini,Cocktail,2,oz,gin,\"Stir, strain\",,dash,vermouth,",
+                     std::string(22 * 4, ','), "\r\n"));
+    EXPECT_EQ(run({"drinks", "--lines"}).out,
+              "name,line,quantity,measure,ingredient,preparation\r\n"
+              "Grog,1,1,cup,rum \u00bd water,\r\n"
+              "Martini,1,2,oz,gin,\"Stir, strain\"\r\n"
+              "Martini,2,,dash,vermouth,\r\n");
 }
 
 }  // namespace
