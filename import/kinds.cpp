@@ -8,6 +8,9 @@
 #include "automobile/columns.h"
 #include "automobile/record.h"
 #include "automobile/tables.h"
+#include "drink/columns.h"
+#include "drink/record.h"
+#include "drink/tables.h"
 #include "import/text.h"
 #include "inventory/columns.h"
 #include "inventory/record.h"
@@ -142,53 +145,64 @@ constexpr ImportKind address_kind{
     .messages = address::messages,
 };
 
-// ---- recipes
+// ---- recipes and drinks
 
-// The recipe form's fields in the form's numbering: the header fields, then the fields of
-// line 1, line 2 and so on, each with the length and check the recipe layout gives it.
-constexpr std::size_t recipe_fields =
-    std::size(meal::header_fields) + recipe::line_count * std::size(meal::line_fields);
-constexpr std::array<Field, recipe_fields> recipe_form() {
-    std::array<Field, recipe_fields> fields{};
-    std::size_t i = 0;
-    for (const recipe::RecipeField& f : meal::header_fields)
-        fields[i++] = Field{"", 0, 0, 0, static_cast<int>(f.width), f.check};
-    for (int line = 0; line < recipe::line_count; ++line)
-        for (const recipe::RecipeField& f : meal::line_fields)
+// A recipe form in the form's numbering: the header fields, then the fields of line 1, line 2
+// and so on, each with the length and check its program's recipe layout gives it.
+template <const recipe::RecipeLayout& layout>
+struct RecipeForm {
+    static constexpr std::size_t count = static_cast<std::size_t>(recipe::field_count(layout));
+
+    static constexpr std::array<Field, count> make_fields() {
+        std::array<Field, count> fields{};
+        std::size_t i = 0;
+        for (const recipe::RecipeField& f : layout.header)
             fields[i++] = Field{"", 0, 0, 0, static_cast<int>(f.width), f.check};
-    return fields;
-}
-constexpr std::array<Field, recipe_fields> recipe_form_fields = recipe_form();
-
-void recipe_to_record(const FormBuffer& buffer, RecordBytes bytes) {
-    const recipe::RecipeLayout& l = meal::layout;
-    recipe::reset_record(l, bytes);
-    std::size_t i = 0;
-    for (const recipe::RecipeField& f : l.header) {
-        put_text(bytes, TextField{f.offset, f.width}, buffer.text(i, f.width));
-        ++i;
+        for (int line = 0; line < recipe::line_count; ++line)
+            for (const recipe::RecipeField& f : layout.line)
+                fields[i++] = Field{"", 0, 0, 0, static_cast<int>(f.width), f.check};
+        return fields;
     }
-    for (int line = 0; line < recipe::line_count; ++line)
-        for (const recipe::RecipeField& f : l.line) {
-            const std::size_t at =
-                l.lines_offset + static_cast<std::size_t>(line) * l.line_size + f.offset;
-            put_text(bytes, TextField{at, f.width}, buffer.text(i, f.width));
+    static constexpr std::array<Field, count> fields = make_fields();
+
+    // The widest field, which every slot of the form buffer holds.
+    static constexpr std::size_t slot_width() {
+        std::size_t widest = 0;
+        for (const Field& f : fields)
+            widest = std::max(widest, static_cast<std::size_t>(f.length));
+        return widest;
+    }
+
+    static void to_record(const FormBuffer& buffer, RecordBytes bytes) {
+        recipe::reset_record(layout, bytes);
+        std::size_t i = 0;
+        for (const recipe::RecipeField& f : layout.header) {
+            put_text(bytes, TextField{f.offset, f.width}, buffer.text(i, f.width));
             ++i;
         }
-}
+        for (int line = 0; line < recipe::line_count; ++line)
+            for (const recipe::RecipeField& f : layout.line) {
+                const std::size_t at = layout.lines_offset +
+                                       static_cast<std::size_t>(line) * layout.line_size + f.offset;
+                put_text(bytes, TextField{at, f.width}, buffer.text(i, f.width));
+                ++i;
+            }
+    }
 
-// The recipe's name over its 35 bytes, as the index compares it.
-std::optional<std::string> recipe_key(const FormBuffer& buffer) {
-    if (buffer.used(0) == 0) return std::nullopt;
-    return std::string(buffer.text(0, recipe::name_size));
-}
+    // The name over its 35 bytes, as the index compares it.
+    static std::optional<std::string> key(const FormBuffer& buffer) {
+        if (buffer.used(0) == 0) return std::nullopt;
+        return std::string(buffer.text(0, recipe::name_size));
+    }
+};
 
+using MealForm = RecipeForm<meal::layout>;
 constexpr ImportKind recipe_kind{
     .kind = &meal::record_kind,
-    .fields = recipe_form_fields,
-    .slot_width = 36,  // the widest field, the preparation text
-    .to_record = recipe_to_record,
-    .key = recipe_key,
+    .fields = MealForm::fields,
+    .slot_width = MealForm::slot_width(),
+    .to_record = MealForm::to_record,
+    .key = MealForm::key,
     .key_field = 0,
     .empty_key = "Enter recipe name",
     .duplicate_key = "Duplicate recipe name",
@@ -196,8 +210,22 @@ constexpr ImportKind recipe_kind{
     .messages = meal::messages,
 };
 
+using DrinkForm = RecipeForm<drink::layout>;
+constexpr ImportKind drink_kind{
+    .kind = &drink::record_kind,
+    .fields = DrinkForm::fields,
+    .slot_width = DrinkForm::slot_width(),
+    .to_record = DrinkForm::to_record,
+    .key = DrinkForm::key,
+    .key_field = 0,
+    .empty_key = "Enter drink name",
+    .duplicate_key = "Duplicate drink name",
+    .file_names = drink::default_file_names,
+    .messages = drink::messages,
+};
+
 constexpr const ImportKind* kinds[] = {&inventory_kind, &vehicle_kind, &transaction_kind,
-                                       &address_kind, &recipe_kind};
+                                       &address_kind,   &recipe_kind,  &drink_kind};
 
 }  // namespace
 

@@ -194,3 +194,25 @@ TEST_F(RoundTrip, Recipes) {
 
 }  // namespace
 }  // namespace md::importing::test
+
+namespace md::importing::test {
+namespace {
+
+TEST_F(RoundTrip, Drinks) {
+    input("seed.csv",
+          "name,type,line1_quantity,line1_measure,line1_ingredient,line1_preparation,"
+          "line2_quantity,line2_measure,line2_ingredient\r\n"
+          "Martini,Cocktail,2,oz,gin,\"Stir, strain\",1/2,oz,vermouth\r\n"
+          "Lemonade,,,,,,,,\r\n");
+    const Ran seeded = import({"drinks", "seed.csv"});
+    ASSERT_EQ(seeded.status, 0) << seeded.err;
+    same_again({"drinks"}, {"drinks"}, "drinks.csv");
+    input("bad.csv", "name,line1_measure,line1_quantity\r\nBad,furlong,x\r\n");
+    EXPECT_EQ(import({"drinks", "bad.csv"}).err,
+              "bad.csv:2: line1_quantity: Enter quantity - n..n (n/n)\n"
+              "bad.csv:2: line1_measure: Unknown measure - reenter\n"
+              "mdimport: bad.csv: 1 row refused; nothing stored\n");
+}
+
+}  // namespace
+}  // namespace md::importing::test
