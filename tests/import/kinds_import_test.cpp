@@ -277,3 +277,33 @@ TEST_F(RecipeImport, TheRecipeFormsChecks) {
 
 }  // namespace
 }  // namespace md::importing::test
+
+namespace md::importing::test {
+namespace {
+
+// The numbers the programs refuse: the 100,000th transaction of a vehicle and the 65,536th
+// address (whose record number no longer fits the index's 16 bits).
+TEST_F(ImportFixture, TheLastNumbersThatFitAndTheFirstThatDoNot) {
+    put("veh00.dat", vehicle("01", "1984", "Ford", "Escort"));
+    std::string log;
+    const std::string one = transaction({1, "07/03/86", "3", "", "", "1.00", "", ""});
+    for (int n = 1; n <= 99998; ++n)
+        log += one;
+    put("aut01.dat", log);
+    input("log.csv", "date,type\r\n7/3/86,3\r\n7/4/86,3\r\n");
+    EXPECT_EQ(import({"transactions", "log.csv", "--vehicle", "01"}).err,
+              "log.csv:3: number: Transaction file is full (99999 transactions)\n"
+              "mdimport: log.csv: 1 row refused; nothing stored\n");
+
+    std::string book;
+    for (int n = 1; n <= 65534; ++n)
+        book += address({"Person " + std::to_string(n)});
+    put("adr00.dat", book);
+    input("book.csv", "name\r\nLast One\r\nOne Too Many\r\n");
+    EXPECT_EQ(import({"addresses", "book.csv"}).err,
+              "book.csv:3: name: Name & address file full; no more names can be added\n"
+              "mdimport: book.csv: 1 row refused; nothing stored\n");
+}
+
+}  // namespace
+}  // namespace md::importing::test
