@@ -684,10 +684,18 @@ class Import {
                 continue;
             }
             if (!target->opened())
-                if (Result r = target->open(true); r.failed()) return stop(stored, message_of(r));
-            if (Result r = target->store(record); r.failed()) return stop(stored, message_of(r));
-            ++stored;
+                if (Result r = target->open(true); r.failed()) {
+                    if (Result f = flush(stored); f.failed()) return stop(stored, message_of(f));
+                    return stop(stored, message_of(r));
+                }
+            // Records go to their store a batch at a time, each batch to one store.
+            if (target != batch_target_ || batch_.size() >= batch_records * record.size())
+                if (Result r = flush(stored); r.failed()) return stop(stored, message_of(r));
+            batch_target_ = target;
+            batch_.insert(batch_.end(), record.begin(), record.end());
         }
+        if (storing)
+            if (Result r = flush(stored); r.failed()) return stop(stored, message_of(r));
         if (!storing) {
             if (deleted_rows != 0)
                 std::fprintf(err_, "%s: warning: %zu %s marked deleted not imported\n",
@@ -698,6 +706,16 @@ class Import {
         std::fprintf(out_, "%s: %zu %s stored\n", a_.file.c_str(), stored,
                      stored == 1 ? "row" : "rows");
         return 0;
+    }
+
+    // Stores the batch of records collected; stored grows by those stored.
+    Result flush(std::size_t& stored) {
+        if (batch_.empty()) return {};
+        std::size_t n = 0;
+        const Result r = batch_target_->store_many(batch_, kind_.kind->record_size, n);
+        stored += n;
+        batch_.clear();
+        return r;
     }
 
     // The form field's column in the kind's table.
@@ -769,6 +787,10 @@ class Import {
     std::map<std::uint32_t, Parent> parents_;
     std::map<std::uint32_t, bool> parents_on_file_;
     std::size_t accepted_ = 0;
+    // Records waiting to be stored, all for batch_target_.
+    static constexpr std::size_t batch_records = 256;
+    std::vector<std::uint8_t> batch_;
+    Target* batch_target_ = nullptr;
 };
 
 }  // namespace

@@ -88,6 +88,21 @@ class IndexedTarget : public Target {
         return {};
     }
 
+    // The records in one write where the new-entry buffer has room for them, merging first
+    // when it has not.
+    Result store_many(ConstRecordBytes records, std::size_t record_size,
+                      std::size_t& stored) override {
+        stored = 0;
+        const std::size_t count = records.size() / record_size;
+        if (index_.buffer_count() + count > new_entry_capacity) {
+            in_flow_ = false;
+            if (Result r = store_.end_flow(); r.failed()) return r;
+            if (Result r = reopen_index(); r.failed()) return r;
+            if (Result r = begin(); r.failed()) return r;
+        }
+        return store_.append_many(records, stored);
+    }
+
     Result finish() override {
         Result outcome;
         if (in_flow_) {

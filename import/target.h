@@ -32,6 +32,17 @@ class Target {
     virtual std::uint32_t max_number() const = 0;
     // Stores one record as the program's ADD does.
     virtual Result store(ConstRecordBytes record) = 0;
+    // Stores records that follow one another in records, as that many stores in turn; stored
+    // says how many are stored (all of them unless a file failed).
+    virtual Result store_many(ConstRecordBytes records, std::size_t record_size,
+                              std::size_t& stored) {
+        stored = 0;
+        for (std::size_t at = 0; at + record_size <= records.size(); at += record_size) {
+            if (Result r = store(records.subspan(at, record_size)); r.failed()) return r;
+            ++stored;
+        }
+        return {};
+    }
     // Ends the storing (the sorted index merges its new entries) and closes the files.
     virtual Result finish() = 0;
 

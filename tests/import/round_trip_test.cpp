@@ -120,17 +120,23 @@ std::vector<std::int32_t> items_found(const std::vector<std::int32_t>& numbers) 
 }
 
 TEST_F(RoundTrip, AFailedRecordWriteKeepsTheRowsStoredBeforeIt) {
-    input("items.csv", numbered_items(5));
+    // Rows are written a batch of 256 at a time: the third write fails.
+    input("items.csv", numbered_items(600));
     Ran r;
     {
-        FailingWrites failing("b:inv00.dat", 3);
+        FailingWrites failing("b:inv00.dat", 2);
         r = import({"inventory", "items.csv"});
     }
     EXPECT_EQ(r.status, status_stored_in_part);
     EXPECT_EQ(r.err,
-              "mdimport: items.csv: Unable to write inventory file after 3 rows stored; the rows "
+              "mdimport: items.csv: Unable to write inventory file after 512 rows stored; the rows "
               "stored are kept and the program finds them when it next opens its files\n");
-    EXPECT_EQ(items_found({10, 20, 30, 40, 50}), (std::vector<std::int32_t>{10, 20, 30}));
+    std::vector<std::int32_t> all, stored;
+    for (int n = 1; n <= 600; ++n) {
+        all.push_back(n * 10);
+        if (n <= 512) stored.push_back(n * 10);
+    }
+    EXPECT_EQ(items_found(all), stored);
 }
 
 TEST_F(RoundTrip, AFailedMergeLeavesEveryRowForTheRecoveryAtOpen) {
