@@ -199,7 +199,10 @@ class CsvRows : public RowSource {
         if (n == CsvReader::Next::end) return Next::end;
         if (n == CsvReader::Next::error) return Next::error;
         row.line = reader_.line();
-        row.values.assign(columns_.size(), std::string());
+        // The strings of one row are handed to the next, so that their room is used again.
+        row.values.resize(columns_.size());
+        for (std::string& v : row.values)
+            v.clear();
         row.present = present_;
         row.problems.clear();
         if (fields_.size() > map_.size())
@@ -208,7 +211,7 @@ class CsvRows : public RowSource {
                                                std::to_string(map_.size())});
         // A row shorter than the header leaves its last columns blank.
         for (std::size_t i = 0; i < fields_.size() && i < map_.size(); ++i)
-            if (map_[i] >= 0) row.values[static_cast<std::size_t>(map_[i])] = std::move(fields_[i]);
+            if (map_[i] >= 0) row.values[static_cast<std::size_t>(map_[i])].swap(fields_[i]);
         return Next::row;
     }
     std::string error() const override { return reader_.error(); }
@@ -498,11 +501,20 @@ class Import {
                          a_.file.c_str(), accepted_, accepted_ == 1 ? "row" : "rows");
             return 0;
         }
-        // Pass two: the same rows again, each stored.
+        // Pass two: the checked records stored, or when they could not be kept aside, the
+        // same rows again.
+        if (spill_ != nullptr) {
+            std::fclose(file);
+            return replay();
+        }
         std::rewind(file);
         const int stored = pass(file, true, refused);
         std::fclose(file);
         return stored;
+    }
+
+    ~Import() {
+        if (spill_ != nullptr) std::fclose(spill_);
     }
 
   private:
@@ -590,6 +602,7 @@ class Import {
 
         std::vector<std::uint8_t> record(kind_.kind->record_size);
         std::unordered_map<std::string, std::size_t> keys;  // key -> line, within the file
+        if (kind_.key != nullptr && !storing) keys.reserve(1 << 16);
         std::size_t stored = 0;
         std::size_t deleted_rows = 0;
         Row row;
@@ -681,18 +694,10 @@ class Import {
             }
             if (!storing) {
                 ++accepted_;
+                keep_aside(parent, record);
                 continue;
             }
-            if (!target->opened())
-                if (Result r = target->open(true); r.failed()) {
-                    if (Result f = flush(stored); f.failed()) return stop(stored, message_of(f));
-                    return stop(stored, message_of(r));
-                }
-            // Records go to their store a batch at a time, each batch to one store.
-            if (target != batch_target_ || batch_.size() >= batch_records * record.size())
-                if (Result r = flush(stored); r.failed()) return stop(stored, message_of(r));
-            batch_target_ = target;
-            batch_.insert(batch_.end(), record.begin(), record.end());
+            if (const int status = put(*target, record, stored)) return status;
         }
         if (storing)
             if (Result r = flush(stored); r.failed()) return stop(stored, message_of(r));
@@ -705,6 +710,63 @@ class Import {
         if (Result r = finish_all(); r.failed()) return stop(stored, message_of(r), true);
         std::fprintf(out_, "%s: %zu %s stored\n", a_.file.c_str(), stored,
                      stored == 1 ? "row" : "rows");
+        return 0;
+    }
+
+    // Keeps a checked record with its parent's number in a temporary file beside the import
+    // (never on the data drive), so that storing needs no second reading of the rows. Without
+    // such a file the rows are read and checked again instead.
+    void keep_aside(std::uint32_t parent, const std::vector<std::uint8_t>& record) {
+        if (a_.dry_run || spill_failed_) return;
+        if (spill_ == nullptr) {
+            if ((spill_ = std::tmpfile()) == nullptr) {
+                spill_failed_ = true;
+                return;
+            }
+            std::setvbuf(spill_, nullptr, _IOFBF, 1 << 20);
+        }
+        if (std::fwrite(&parent, sizeof parent, 1, spill_) != 1 ||
+            std::fwrite(record.data(), record.size(), 1, spill_) != 1) {
+            std::fclose(spill_);
+            spill_ = nullptr;
+            spill_failed_ = true;
+        }
+    }
+
+    // The records kept aside, each to its store.
+    int replay() {
+        std::size_t stored = 0;
+        std::vector<std::uint8_t> record(kind_.kind->record_size);
+        if (std::fflush(spill_) != 0 || std::fseek(spill_, 0, SEEK_SET) != 0)
+            return stop(stored, "the checked rows could not be read back");
+        for (std::size_t i = 0; i < accepted_; ++i) {
+            std::uint32_t parent = 0;
+            if (std::fread(&parent, sizeof parent, 1, spill_) != 1 ||
+                std::fread(record.data(), record.size(), 1, spill_) != 1) {
+                static_cast<void>(flush(stored));
+                return stop(stored, "the checked rows could not be read back");
+            }
+            if (const int status = put(*parents_[parent].target, record, stored)) return status;
+        }
+        if (Result r = flush(stored); r.failed()) return stop(stored, message_of(r));
+        if (Result r = finish_all(); r.failed()) return stop(stored, message_of(r), true);
+        std::fprintf(out_, "%s: %zu %s stored\n", a_.file.c_str(), stored,
+                     stored == 1 ? "row" : "rows");
+        return 0;
+    }
+
+    // One checked record towards its store: into the batch, which goes to the store when it
+    // is full or the next record goes elsewhere. An exit status when storing must stop.
+    int put(Target& target, const std::vector<std::uint8_t>& record, std::size_t& stored) {
+        if (!target.opened())
+            if (Result r = target.open(true); r.failed()) {
+                if (Result f = flush(stored); f.failed()) return stop(stored, message_of(f));
+                return stop(stored, message_of(r));
+            }
+        if (&target != batch_target_ || batch_.size() >= batch_records * record.size())
+            if (Result r = flush(stored); r.failed()) return stop(stored, message_of(r));
+        batch_target_ = &target;
+        batch_.insert(batch_.end(), record.begin(), record.end());
         return 0;
     }
 
@@ -791,6 +853,8 @@ class Import {
     static constexpr std::size_t batch_records = 256;
     std::vector<std::uint8_t> batch_;
     Target* batch_target_ = nullptr;
+    std::FILE* spill_ = nullptr;  // the checked records, kept aside
+    bool spill_failed_ = false;
 };
 
 }  // namespace

@@ -12,6 +12,17 @@ int CsvReader::peek() {
     return static_cast<unsigned char>(block_[at_]);
 }
 
+void CsvReader::append_run(std::string& field, bool quoted) {
+    std::size_t end = at_;
+    while (end < fill_) {
+        const char c = block_[end];
+        if (c == '"' || c == '\n' || c == '\r' || (!quoted && c == ',')) break;
+        ++end;
+    }
+    field.append(block_.data() + at_, end - at_);
+    at_ = end;
+}
+
 int CsvReader::get() {
     const int c = peek();
     if (c != EOF) ++at_;
@@ -76,6 +87,12 @@ CsvReader::Next CsvReader::next(std::vector<std::string>& fields) {
             return Next::record;
         }
         if (quoted) {
+            // A run of plain characters inside the quotes at once.
+            if (c != '"' && c != '\n' && c != '\r') {
+                field->push_back(static_cast<char>(c));
+                append_run(*field, true);
+                continue;
+            }
             if (c == '"') {
                 if (peek() == '"') {
                     get();
@@ -110,6 +127,7 @@ CsvReader::Next CsvReader::next(std::vector<std::string>& fields) {
             continue;
         }
         field->push_back(static_cast<char>(c));
+        append_run(*field, false);
     }
 }
 

@@ -27,6 +27,9 @@ class CsvReader {
   private:
     int get();
     int peek();
+    // Appends the characters from here to the next one that ends or quotes a field (or the end
+    // of the block) in one step.
+    void append_run(std::string& field, bool quoted);
 
     std::FILE* file_;
     std::vector<char> block_ = std::vector<char>(1 << 16);

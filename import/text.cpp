@@ -48,6 +48,11 @@ const Cp437Table& table() {
 std::string to_cp437(std::string_view utf8, std::string& out) {
     const Cp437Table& t = table();
     std::size_t i = 0;
+    // Plain ASCII, most text, goes across as it stands.
+    while (i < utf8.size() && static_cast<unsigned char>(utf8[i]) >= 0x20 &&
+           static_cast<unsigned char>(utf8[i]) < 0x7F)
+        ++i;
+    out.append(utf8.data(), i);
     while (i < utf8.size()) {
         const auto b0 = static_cast<unsigned char>(utf8[i]);
         if (b0 >= 0x20 && b0 < 0x7F) {
