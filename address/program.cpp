@@ -41,12 +41,15 @@ Program::Program(Console& c)
 void run(Program& program) {
     ShellHooks hooks;
     // The record file and the index are opened (or created) on the first choice that needs
-    // them; an index missing beside records is built again from them.
+    // them; an index missing beside records is built again from them. A failure while the
+    // records that no entry reaches are indexed again is shown, and the program goes on with
+    // the files open.
     hooks.open_files = [&] {
         const Result opened = program.store.open();
         if (opened.succeeded()) return Shown::nothing;
         program.console.error_prompt(messages[opened.message()]);
-        return Shown::failure;
+        // With the files open the message was only a notice: the chosen screen runs.
+        return program.store.is_open() ? Shown::nothing : Shown::failure;
     };
     hooks.close_files = [&] {
         // Each file that fails to close is reported; the program ends either way.

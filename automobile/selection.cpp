@@ -85,7 +85,7 @@ class VehiclePages : public PickSource {
     };
 
     // Reads on from where the last page stopped until 14 live vehicles are held or the file
-    // ends. A page that finds nothing keeps the rows shown before.
+    // ends (or reaches record 99). A page that finds nothing keeps the rows shown before.
     int fill() {
         std::array<Row, list_rows> page{};
         int count = 0;
@@ -93,7 +93,10 @@ class VehiclePages : public PickSource {
         while (count < list_rows) {
             const Result step = cursor_->next(match, page[static_cast<std::size_t>(count)].record);
             if (step.failed()) return pick_failed;
-            if (step.not_found()) {
+            // The two digits of a transaction file name stand for records 1 to 99 only: the
+            // records of a foreign or damaged vehicle file past them are never offered, so
+            // none opens the file of the vehicle whose number its place would wrap to.
+            if (step.not_found() || match.number > max_vehicles) {
                 cursor_.reset();
                 break;
             }

@@ -72,8 +72,17 @@ Result BtreeNameStore::open_index() {
     o.file_name = files_.index_file;
     if (run(o, msg_open).succeeded()) {
         state_.btree_index = o.index_number;
-        index_unreached();
-        return {};
+        switch (index_unreached()) {
+            case Reindexed::done:
+                return {};
+            // Records may be left out of reach: the index is built again from them all.
+            case Reindexed::insert_failed:
+                repair_index(Harm::written);
+                return msg_write;
+            case Reindexed::read_failed:
+                repair_index(Harm::unfinished);
+                return msg_access;
+        }
     }
     // No index that can be used: build one from the live records beside the old file and
     // put it in place, so a failure leaves whatever was there.
@@ -87,12 +96,7 @@ Result BtreeNameStore::open_index() {
         state_.btree_index = c.index_number;
         return {};
     }
-    Copied built = build(nullptr, files_.temp_index, false);
-    if (built.outcome.failed() || !flush_file(files_.temp_index) ||
-        file_rename(files_.temp_index, files_.index_file) != 0) {
-        file_delete(files_.temp_index);
-        return msg_open;
-    }
+    if (!rebuild_index()) return msg_open;
     o = op(btree_operation::open);
     o.file_name = files_.index_file;
     if (Result opened = run(o, msg_open); opened.failed()) return opened;
@@ -100,10 +104,73 @@ Result BtreeNameStore::open_index() {
     return {};
 }
 
-void BtreeNameStore::index_unreached() {
+bool BtreeNameStore::build_temp_index() {
+    // The records are read through the record file's handle; when the program has closed it
+    // already (at its end), the file is opened for the build alone.
+    const bool borrowed = state_.record_handle == 0;
+    if (borrowed) {
+        state_.record_handle = file_open(files_.record_file, "r");
+        if (state_.record_handle == 0) return false;
+    }
+    const Copied built = build(nullptr, files_.temp_index, false);
+    const bool whole = built.outcome.succeeded() && flush_file(files_.temp_index);
+    if (!whole) file_delete(files_.temp_index);
+    if (borrowed) {
+        file_close(state_.record_handle);
+        state_.record_handle = 0;
+    }
+    return whole;
+}
+
+bool BtreeNameStore::rebuild_index() {
+    if (!build_temp_index()) return false;
+    if (file_rename(files_.temp_index, files_.index_file) == 0) return true;
+    file_delete(files_.temp_index);
+    return false;
+}
+
+void BtreeNameStore::drop_index() {
+    if (state_.btree_index == 0) return;
+    // The header is written when it can be: should the index not be replaced, the tree left
+    // behind then at least knows every block it has used, so no later split writes over one.
+    IndexOperation o = op(btree_operation::close);
+    if (run(o, msg_close).failed()) {
+        IndexOperation drop = op(btree_operation::close_without_header);
+        package_.call(drop);
+    }
+    state_.btree_index = 0;
+}
+
+bool BtreeNameStore::reopen_index() {
+    IndexOperation o = op(btree_operation::open);
+    o.file_name = files_.index_file;
+    if (run(o, msg_open).failed()) return false;
+    state_.btree_index = o.index_number;
+    return true;
+}
+
+void BtreeNameStore::repair_index(Harm harm) {
+    // The new index is built beside the open one, which stays in use until it is replaced.
+    const bool built = build_temp_index();
+    if (built || harm == Harm::written) drop_index();
+    if (built) {
+        if (file_rename(files_.temp_index, files_.index_file) == 0) {
+            if (!reopen_index()) index_lost_ = true;
+            return;
+        }
+        file_delete(files_.temp_index);
+    }
+    // Not replaced. A tree that a failed write may have broken is of no more use; one that
+    // is only incomplete (a read failed while it was completed) still finds what it holds.
+    if (harm == Harm::written || (state_.btree_index == 0 && !reopen_index())) index_lost_ = true;
+}
+
+BtreeNameStore::Reindexed BtreeNameStore::index_unreached() {
     const Handle source = state_.record_handle;
     const std::int32_t size = file_seek(source, 0, 2);
-    if (size < static_cast<std::int32_t>(record_size_) || file_seek(source, 0, 0) != 0) return;
+    if (size < 0) return Reindexed::read_failed;
+    if (size < static_cast<std::int32_t>(record_size_)) return Reindexed::done;
+    if (file_seek(source, 0, 0) != 0) return Reindexed::read_failed;
     const auto whole = std::min<std::uint32_t>(
         static_cast<std::uint32_t>(static_cast<std::size_t>(size) / record_size_),
         btree_last_record_number);
@@ -115,7 +182,8 @@ void BtreeNameStore::index_unreached() {
     std::vector<std::uint8_t> chunk(records_per_read * record_size_);
     for (std::uint32_t read = 0; read < whole;) {
         const std::size_t want = std::min<std::size_t>(records_per_read, whole - read);
-        if (file_read(chunk.data(), record_size_, want, source) != want) return;
+        if (file_read(chunk.data(), record_size_, want, source) != want)
+            return Reindexed::read_failed;
         for (std::size_t i = 0; i < want; ++i) {
             const std::uint8_t* rec = chunk.data() + i * record_size_;
             std::copy_n(rec, key_length_, names.begin() + (read + i) * key_length_);
@@ -131,9 +199,13 @@ void BtreeNameStore::index_unreached() {
     // A record is reached by an entry of its own name and number.
     IndexOperation walk = op(btree_operation::next);
     for (;;) {
-        const Result step = look(walk, msg_access);
-        if (step.not_found()) break;
-        if (step.failed()) return;  // a damaged index is reported where it is used
+        const int error = package_.call(walk);
+        if (error == btree_error::not_found) break;
+        // A block that could not be read leaves the walk unfinished. A node that is no node
+        // is damage on the disk, which the searches report where they meet it.
+        if (error == btree_error::short_read || error == btree_error::seek_failed)
+            return Reindexed::read_failed;
+        if (error != btree_error::done) return Reindexed::done;
         const std::uint32_t n = walk.record_number;
         if (n >= 1 && n <= whole && indexable[n - 1] && name(n - 1) == walk.key_text())
             reached[n - 1] = true;
@@ -145,8 +217,9 @@ void BtreeNameStore::index_unreached() {
         IndexOperation ins = op(btree_operation::insert);
         ins.set_key(name(i));
         ins.record_number = static_cast<std::uint16_t>(i + 1);
-        if (run(ins, msg_write).failed()) return;
+        if (run(ins, msg_write).failed()) return Reindexed::insert_failed;
     }
+    return Reindexed::done;
 }
 
 Result BtreeNameStore::open() {
@@ -154,8 +227,30 @@ Result BtreeNameStore::open() {
         state_.record_handle = file_open(files_.record_file, "a");
         if (state_.record_handle == 0) return msg_open;
     }
-    if (state_.btree_index == 0) return open_index();
-    return {};
+    // A lost index stays closed until the program starts again.
+    if (state_.btree_index != 0 || index_lost_) return {};
+    const Result opened = open_index();
+    if (opened.succeeded()) remove_scratch_files();
+    return opened;
+}
+
+void BtreeNameStore::remove_scratch_files() {
+    // What a compress in place killed halfway left behind: the record file and its index are
+    // open and whole, so the scratch files hold nothing they lack. A scratch record file
+    // beside an empty record file may hold the only copy of the records, and is kept.
+    if (file_seek(state_.record_handle, 0, 2) == 0) {
+        const Handle scratch = file_open(files_.scratch_file, "r");
+        if (scratch != 0) {
+            const std::int32_t scratch_size = file_seek(scratch, 0, 2);
+            file_close(scratch);
+            if (scratch_size != 0) {
+                file_delete(files_.temp_index);
+                return;
+            }
+        }
+    }
+    file_delete(files_.scratch_file);
+    file_delete(files_.temp_index);
 }
 
 Result BtreeNameStore::close() {
@@ -168,11 +263,14 @@ Result BtreeNameStore::close() {
     if (state_.btree_index != 0) {
         IndexOperation o = op(btree_operation::close);
         // A header that cannot be written leaves the index open in the package; it is let
-        // go without its header, which holds the root it was opened with.
+        // go without its header, which holds the root and the blocks it was opened with, so
+        // the tree on the disk no longer reaches what was added since: it is built again.
         if (Result closed = run(o, msg_close); closed.failed()) {
             IndexOperation drop = op(btree_operation::close_without_header);
             package_.call(drop);
             result = closed;
+            state_.btree_index = 0;
+            rebuild_index();
         }
         state_.btree_index = 0;
     }
@@ -183,6 +281,10 @@ Result BtreeNameStore::close() {
 
 AppendSlot BtreeNameStore::next_slot() {
     AppendSlot slot;
+    if (index_lost_) {
+        slot.outcome = msg_access;
+        return slot;
+    }
     state_.status = file_seek(state_.record_handle, 0, 2);
     if (state_.status < 0) {
         slot.outcome = msg_access;
@@ -198,7 +300,8 @@ AppendSlot BtreeNameStore::next_slot() {
 }
 
 Result BtreeNameStore::key_in_use(ConstRecordBytes key) {
-    index_damaged_ = false;
+    index_damaged_ = index_lost_;
+    if (index_lost_) return msg_access;
     std::vector<std::uint8_t> record(record_size_);
     state_.status = file_seek(state_.record_handle, 0, 2);
     if (state_.status < 0) return msg_access;
@@ -242,7 +345,15 @@ Result BtreeNameStore::append(ConstRecordBytes record) {
     IndexOperation o = op(btree_operation::insert);
     o.set_key(key_of(record, key_length_));
     o.record_number = static_cast<std::uint16_t>(slot.number);
-    return run(o, msg_memory_full);
+    if (const int error = package_.call(o); error != btree_error::done) {
+        // The tree may now hold a node written without its parent's entry, or lack one that
+        // never reached the disk: it is built again from the records, this one among them.
+        repair_index(Harm::written);
+        const bool write_failed =
+            error == btree_error::write_failed || error == btree_error::seek_failed;
+        return write_failed ? msg_write : msg_memory_full;
+    }
+    return {};
 }
 
 // ---- searching ----
@@ -254,6 +365,7 @@ class BtreeNameStore::NameCursor : public Cursor {
 
     Result next(Match& match, RecordBytes record) override {
         if (finished_) return Result::nothing_found();
+        if (store_.index_lost_) return fail();
         if (!measured_) {
             state().status = file_seek(state().record_handle, 0, 2);
             if (state().status < 0) return fail();
@@ -509,6 +621,8 @@ CompressResult BtreeNameStore::compress_in_place() {
         discard();
         return fail(CompressStep::rename_records, msg_access);
     }
+    // The index is now the new one, or is built again below: one that was lost is no more.
+    index_lost_ = false;
     if (file_rename(files_.temp_index, files_.index_file) != 0) {
         file_delete(files_.temp_index);
         // The new records are in place beside the old index, whose numbers no longer fit
@@ -524,7 +638,8 @@ CompressResult BtreeNameStore::compress_in_place() {
         }
         return fail(CompressStep::rename_index, msg_access);
     }
-    if (open().failed()) return fail(CompressStep::reopen, msg_open);
+    if (const Result reopened = open(); reopened.failed())
+        return fail(CompressStep::reopen, reopened.message());
     return result;
 }
 

@@ -7,6 +7,12 @@
 // key, so an index that does not belong to the record file (a compress stopped between its
 // two renames) never shows one person's record under another's name. An index missing
 // beside records is rebuilt from the live records when the files are opened.
+//
+// A write to the index that fails (an insert, a block of a split, the header at close) may
+// leave a tree whose entries no longer all lead to their records: the index is then built
+// again from the live records at once, beside the old one and renamed over it. When that
+// fails too, the index is lost for the rest of the run: every search and every ADD fails
+// with the access message, until the program is started again.
 #pragma once
 
 #include <cstddef>
@@ -70,16 +76,29 @@ class BtreeNameStore : public RecordStore {
     // Opens whichever file is not open: the record file with mode "a", the index with the
     // package's open; a missing or unreadable index is built again from the live records
     // (an empty record file gets a new empty index). msg_open when that fails. Live records
-    // that no entry reaches are indexed again.
+    // that no entry reaches are indexed again; when a call fails meanwhile, the index is
+    // built again from all of them and the result is msg_write (an entry could not be
+    // written) or msg_access (a block or record could not be read), with the files open
+    // (is_open). Once both are open and whole, the scratch files a compress in place left
+    // when it was ended halfway are removed.
     Result open();
     // Closes both: msg_close when either fails (both are closed either way).
     Result close();
-    bool is_open() const { return state_.record_handle != 0 && state_.btree_index != 0; }
+    // Both files are open, or the record file is and the index is lost.
+    bool is_open() const {
+        return state_.record_handle != 0 && (state_.btree_index != 0 || index_lost_);
+    }
+    // The index could not be built again after a failed write: searches and ADD fail.
+    bool index_lost() const { return index_lost_; }
 
     std::size_t record_size() const override { return record_size_; }
     AppendSlot next_slot() override;
+    // msg_access on a lost index, with index_damaged.
     Result key_in_use(ConstRecordBytes key) override;
     bool index_damaged() const override { return index_damaged_; }
+    // msg_access (the record file cannot be measured, or the index is lost), msg_write (the
+    // record, or its entry, cannot be written) or msg_memory_full (the entry cannot be added
+    // for a reason that is not a write, or the record number would pass 65535).
     Result append(ConstRecordBytes record) override;
 
     // Query kinds key (every entry of that name), substring (every name holding the text,
@@ -119,9 +138,27 @@ class BtreeNameStore : public RecordStore {
     Copied build(const std::string* records_to, const std::string& index_to, bool renumber);
     bool flush_file(const std::string& name);
     Result open_index();
+    // Builds the index of the live records under the temp index name, flushed; false when
+    // any step fails (the temp index is then removed).
+    bool build_temp_index();
+    // The same, renamed over the index file (which is not open).
+    bool rebuild_index();
+    // Lets the open index go, with its header when that can be written.
+    void drop_index();
+    bool reopen_index();
+    // What a failed call may have done to the open index.
+    enum class Harm {
+        written,     // a write failed: the tree may be broken
+        unfinished,  // a read failed while unreached records were indexed: some may be missing
+    };
+    // Builds the index again and puts it in place of the open one. When that fails, a broken
+    // index is lost; an unfinished one stays in use.
+    void repair_index(Harm harm);
+    void remove_scratch_files();
+    enum class Reindexed { done, insert_failed, read_failed };
     // Indexes again every live record that no entry of its name and number reaches (an ADD
     // whose entry could not be written, a compress stopped between its renames).
-    void index_unreached();
+    Reindexed index_unreached();
     IndexOperation op(std::uint16_t operation);
     // The package's codes become results here and nowhere else: done is a success, any other
     // code the failure given.
@@ -136,6 +173,7 @@ class BtreeNameStore : public RecordStore {
     std::size_t record_size_;
     std::uint16_t key_length_;
     bool index_damaged_ = false;  // the last key_in_use met a B-tree error
+    bool index_lost_ = false;     // a rebuild after a failed write failed: until the restart
 };
 
 }  // namespace md

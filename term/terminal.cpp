@@ -30,6 +30,20 @@
 #define NCURSES_NOMACROS
 #include <curses.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define MD_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MD_SANITIZED 1
+#endif
+#endif
+#ifndef MD_SANITIZED
+#define MD_SANITIZED 0
+#endif
+#if MD_SANITIZED
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 namespace md {
 
 // ---------------------------------------------------------------------------------------
@@ -213,7 +227,13 @@ struct SignalState {
 SignalState signal_state;
 
 constexpr int termination_signals[] = {SIGINT, SIGTERM, SIGHUP};
+#if MD_SANITIZED
+// The sanitizer reports these itself, with what was wrong and where: its report comes first,
+// and the terminal is restored after it, when the sanitizer ends the process.
+constexpr int fault_signals[] = {SIGILL, SIGABRT};
+#else
 constexpr int fault_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+#endif
 // The signals that the terminal's signal keys send (Ctrl-C, Ctrl-\, Ctrl-Z) whenever its
 // signal keys are on.
 constexpr int keyboard_signals[] = {SIGINT, SIGQUIT, SIGTSTP};
@@ -238,24 +258,35 @@ extern "C" void on_resize_signal(int) {
     wake_key_loop();
 }
 
-// Async-signal-safe calls only: write the reset bytes, put the modes back, die of the
-// signal as if it had not been caught (the handler was reset on entry).
-extern "C" void on_fault_signal(int sig) {
-    if (signal_state.tty >= 0) {
-        if (signal_state.reset_length > 0) {
-            if (::write(signal_state.tty, signal_state.reset, signal_state.reset_length) < 0) {
-                // Nothing more can be done for the terminal now.
-            }
+// Async-signal-safe calls only: write the reset bytes and put the modes back.
+void restore_terminal_now() {
+    if (signal_state.tty < 0) return;
+    if (signal_state.reset_length > 0) {
+        if (::write(signal_state.tty, signal_state.reset, signal_state.reset_length) < 0) {
+            // Nothing more can be done for the terminal now.
         }
-        if (signal_state.have_modes) ::tcsetattr(signal_state.tty, TCSANOW, &signal_state.modes);
     }
+    if (signal_state.have_modes) ::tcsetattr(signal_state.tty, TCSANOW, &signal_state.modes);
+}
+
+// Restores the terminal, then dies of the signal as if it had not been caught (the handler
+// was reset on entry).
+extern "C" void on_fault_signal(int sig) {
+    restore_terminal_now();
     std::raise(sig);
 }
+
+#if MD_SANITIZED
+extern "C" void on_sanitizer_death() {
+    restore_terminal_now();
+}
+#endif
 
 struct SavedActions {
     struct sigaction termination[std::size(termination_signals)];
     struct sigaction fault[std::size(fault_signals)];
     struct sigaction resize;
+    struct sigaction suspend;
 };
 
 void install_handlers(SavedActions& saved) {
@@ -272,6 +303,15 @@ void install_handlers(SavedActions& saved) {
     sa.sa_flags = SA_RESETHAND | SA_NODEFER;
     for (std::size_t i = 0; i < std::size(fault_signals); ++i)
         sigaction(fault_signals[i], &sa, &saved.fault[i]);
+    // Ctrl-Z is a key here, and a stop from outside would leave the terminal in the program's
+    // modes. Ignored, it also keeps curses from putting in a suspend handler of its own,
+    // which tears the screen down when the signal comes, even while the program frees it.
+    sa.sa_handler = SIG_IGN;
+    sa.sa_flags = 0;
+    sigaction(SIGTSTP, &sa, &saved.suspend);
+#if MD_SANITIZED
+    __sanitizer_set_death_callback(on_sanitizer_death);
+#endif
 }
 
 // While the terminal is handed over (a child program runs on it), its signal keys are on;
@@ -326,12 +366,51 @@ class SignalKeysHeld {
 };
 
 void restore_handlers(const SavedActions& saved) {
+#if MD_SANITIZED
+    __sanitizer_set_death_callback(nullptr);
+#endif
     for (std::size_t i = 0; i < std::size(termination_signals); ++i)
         sigaction(termination_signals[i], &saved.termination[i], nullptr);
     for (std::size_t i = 0; i < std::size(fault_signals); ++i)
         sigaction(fault_signals[i], &saved.fault[i], nullptr);
     sigaction(SIGWINCH, &saved.resize, nullptr);
+    sigaction(SIGTSTP, &saved.suspend, nullptr);
 }
+
+// From the moment the device starts to give the terminal back, the terminal's signal keys
+// are on again, and what is typed meanwhile is not for a program on its way out: the
+// keyboard's signals are held back from then on and the process ends with them undelivered,
+// as SignalKeysHeld does over the start. A device started again in the same process lets
+// them through again, dropping those that came.
+class SignalKeysHeldToTheEnd {
+  public:
+    void hold() {
+        if (held_) return;
+        sigset_t set;
+        sigemptyset(&set);
+        for (int sig : keyboard_signals)
+            sigaddset(&set, sig);
+        sigprocmask(SIG_BLOCK, &set, &old_);
+        held_ = true;
+    }
+    void release() {
+        if (!held_) return;
+        sigset_t set;
+        sigemptyset(&set);
+        for (int sig : keyboard_signals)
+            sigaddset(&set, sig);
+        const struct timespec none {};
+        while (sigtimedwait(&set, nullptr, &none) > 0) {
+        }
+        sigprocmask(SIG_SETMASK, &old_, nullptr);
+        held_ = false;
+    }
+
+  private:
+    bool held_ = false;
+    sigset_t old_{};
+};
+SignalKeysHeldToTheEnd held_to_the_end;
 
 const char* capability(const char* name) {
     char* s = tigetstr(const_cast<char*>(name));
@@ -441,6 +520,7 @@ void stop_at_exit() {
 
 bool TerminalDevice::Impl::start() {
     if (started) return true;
+    held_to_the_end.release();
     if (active_device != nullptr) {
         say_cannot_start("the terminal is already in use by this program");
         return false;
@@ -585,8 +665,19 @@ bool TerminalDevice::Impl::start() {
 
 void TerminalDevice::Impl::stop() {
     if (!started) return;
+    held_to_the_end.hold();
     started = false;
     if (!suspended) {
+        // Curses gives the terminal its own modes back, with the signal keys on, before it has
+        // sent all of what restores the screen; a signal key typed then would make the
+        // terminal throw that away. Curses gives back those modes with NOFLSH set instead, and
+        // the modes exactly as found come last.
+        struct termios teardown = signal_state.modes;
+        teardown.c_lflag |= NOFLSH;
+        if (::tcsetattr(out_fd, TCSANOW, &teardown) == 0) {
+            def_shell_mode();
+            reset_prog_mode();
+        }
         curs_set(1);
         endwin();
         send_mode(out_fd, paste_mode_off);
@@ -597,7 +688,14 @@ void TerminalDevice::Impl::stop() {
     std::fclose(out);
     std::fclose(in);
     out = in = nullptr;
-    if (signal_state.have_modes) ::tcsetattr(out_fd, TCSADRAIN, &signal_state.modes);
+    if (signal_state.have_modes) {
+        // Once the modes as found are back, a signal key makes the terminal drop what it has
+        // not yet taken of the output, the restoring of the screen among it: the terminal is
+        // given a moment to take that first.
+        const struct timespec moment { 0, 20'000'000 };
+        ::nanosleep(&moment, nullptr);
+        ::tcsetattr(out_fd, TCSADRAIN, &signal_state.modes);
+    }
     handed_over.heed();  // first: it puts back handlers that the next line replaces
     restore_handlers(saved_actions);
     ::close(signal_state.wake_read);

@@ -11,7 +11,10 @@
 // actions run, the open files are closed, the terminal restored and the exit status is
 // 128 + the signal (exit_status_unsaved, with one line on stderr, when an exit action
 // failed). A crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) restores the terminal before
-// the process dies.
+// the process dies; built with the sanitizer, the sanitizer reports SIGSEGV, SIGBUS and SIGFPE
+// first and the terminal is restored when it ends the process. Ctrl-C, Ctrl-\ and Ctrl-Z are
+// keys; a stop signal from outside is ignored. From stop on, the keyboard's signals are held
+// back until the process ends, so signal keys typed while a program ends never end it.
 // A terminal smaller than 80 x 25 shows a notice until it is enlarged. MERIDALE_BELL=off
 // silences the bell. Bracketed paste is on while the device runs, so that pasted text
 // arrives as one key::paste (see KeyDecoder). Only one device can be started at a time in a

@@ -338,8 +338,10 @@ TEST(AddressUpdate, ARecordThatCannotBeReadInTheDuplicateTestSendsBackToName) {
     s.key(esc);
     s.key('r');
     leave(s);
-    set_file_fault_hook([](FileOp op, std::string_view name) {
-        return op == FileOp::read && name == "b:adr00.dat";
+    // Every read after the one of the open, which looks for records that no entry reaches.
+    int reads = 0;
+    set_file_fault_hook([&reads](FileOp op, std::string_view name) {
+        return op == FileOp::read && name == "b:adr00.dat" && ++reads > 1;
     });
     s.run();
     // No message: NAME is edited again.
@@ -360,7 +362,7 @@ struct FailureCase {
 
 const FailureCase failure_cases[] = {
     {"ADD write", 'a', FileOp::write, "b:adr00.dat", "Unable to write name & addr file", 45},
-    {"ADD insert", 'a', FileOp::write, "b:adr00.idx", "Dynamic memory full: Press <return>", 45},
+    {"ADD insert", 'a', FileOp::write, "b:adr00.idx", "Unable to write name & addr file", 45},
     {"CHANGE write", 'c', FileOp::write, "b:adr00.dat", "Unable to write name & addr file", 45},
     {"DELETE write", 'd', FileOp::write, "b:adr00.dat", "Unable to access name & addr file", 42},
 };

@@ -291,5 +291,53 @@ TEST(AutoSelection, AVehicleFileWithATornLastRecordListsItsWholeRecords) {
     EXPECT_EQ(s.at(list).text(11, 23, 2), "  ");
 }
 
+// A foreign or damaged vehicle file of 110 records: the records past 99 carry numbers of
+// their own ("01" .. "10" from record 101 on), but the two digits of a transaction file name
+// can only stand for records 1 to 99. The list ends with record 99, so no record past it can
+// open the transaction file of the vehicle whose number its place would wrap to.
+TEST(AutoSelection, AVehicleFileOfMoreThan99RecordsListsOnlyTheFirst99) {
+    // To the eighth page, which holds record 99 (record 100 is marked deleted).
+    auto to_last_page = [](Session& s) {
+        s.key('s');
+        s.key('s');
+        for (int page = 2; page <= 8; ++page) {
+            s.key(key::pgdn);
+            s.key(key::down);
+        }
+    };
+    {
+        Session s;
+        s.put("veh00.dat", vehicles(110));
+        to_last_page(s);
+        const std::size_t last_page = s.mark();
+        s.key(key::down);  // past the last row: the list ends
+        const std::size_t ended = s.mark();
+        s.key(enter);  // RETURN
+        s.key('u');
+        const std::size_t message = s.mark();
+        s.key(enter);
+        s.key('r');
+        s.run();
+        EXPECT_EQ(s.at(last_page).text(9, 23, 20), "99 1969 MAKE99      ");
+        EXPECT_EQ(s.at(last_page).text(10, 0, 80), std::string(80, ' '));
+        EXPECT_EQ(s.at(ended).at(6, 41).attr, attr_reverse);
+        EXPECT_EQ(s.at(message).line(24).substr(0, 48), messages[msg_select_vehicle]);
+        for (const char* name : {"aut01.dat", "aut10.dat", "aut99.dat"})
+            EXPECT_FALSE(std::filesystem::exists(s.path(name))) << name;
+    }
+    {
+        Session s;
+        s.put("veh00.dat", vehicles(110));
+        to_last_page(s);
+        s.key(enter);
+        const std::size_t chosen = s.mark();
+        s.key('r');
+        s.key('r');
+        s.run();
+        EXPECT_EQ(s.at(chosen).text(9, 13, 8), "SELECTED");
+        EXPECT_TRUE(std::filesystem::exists(s.path("aut99.dat")));
+    }
+}
+
 }  // namespace
 }  // namespace md::automobile

@@ -5,8 +5,12 @@
 
 #include <signal.h>
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "platform/exit_actions.h"
 #include "tests/e2e/e2e_support.h"
@@ -89,6 +93,50 @@ TEST(ExitEndToEnd, SigtermWhoseMergeFailsEndsWithItsOwnStatusAndOneLine) {
         EXPECT_EQ(slurp(place.drive_b() / "inv00.idx"),
                   c.index_replaceable ? inventory_entry(3, true, 300) + inventory_entry(7, true, 0)
                                       : std::string());
+    }
+}
+
+// Ctrl-Z, Ctrl-\ and Ctrl-C typed without pause while a program ends, after RETURN TO MAIN
+// MENU, from before the screen is given back until the process is gone: the program still
+// ends as it should, with status 0 and the terminal as it was, every time.
+TEST(ExitEndToEnd, SignalKeysTypedWhileAProgramEndsNeverEndItThemselves) {
+    struct Program {
+        const char* name;
+        int row;
+        int column;
+        const char* first_entry;
+    };
+    const Program programs[] = {
+        {"mdinv", 8, 27, "UPDATE INVENTORY INFORMATION"},
+        {"mdaddr", 8, 24, "UPDATE NAME & ADDRESS INFORMATION"},
+        {"mdauto", 8, 27, "SELECT ACTIVE AUTOMOBILE"},
+    };
+    constexpr std::string_view storm[] = {"\x1a", "\x1c", "\x03"};
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const Program& program = programs[static_cast<std::size_t>(attempt) % std::size(programs)];
+        SCOPED_TRACE(std::string(program.name) + ", attempt " + std::to_string(attempt));
+        Place place;
+        PtyProgram p(place.options_for(bin_dir / program.name));
+        ASSERT_TRUE(p.wait_for_text(program.row, program.column, program.first_entry, patience))
+            << p.render();
+        ASSERT_TRUE(p.wait_quiet());
+        p.send("r");
+        std::optional<ExitStatus> status;
+        const auto until = std::chrono::steady_clock::now() + patience;
+        for (std::size_t i = 0; !status && std::chrono::steady_clock::now() < until; ++i) {
+            try {
+                p.send(storm[i % std::size(storm)]);
+            } catch (const std::runtime_error&) {
+                // The program's side of the terminal is closed: it has ended.
+            }
+            p.read_now();
+            status = p.wait_exit(0ms);
+        }
+        ASSERT_TRUE(status.has_value()) << p.render();
+        EXPECT_EQ(status->signal, 0);
+        EXPECT_EQ(status->code, 0);
+        EXPECT_EQ(p.restore_problems(), "");
+        if (HasFailure()) return;
     }
 }
 

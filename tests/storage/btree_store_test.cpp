@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -295,18 +298,13 @@ TEST_F(StoreTest, SearchPassesOverDeletedRecordsAndRecordsOfAnotherName) {
 TEST_F(StoreTest, OpenIndexesLiveRecordsThatNoEntryReaches) {
     ASSERT_TRUE(store.open().succeeded());
     add(record_of("ANNA"));
-    {
-        // BERT's record is written; its entry is not.
-        std::string r = record_of("BERT");
-        FaultHook fault({FileOp::write, "b:adr00.idx"});
-        EXPECT_EQ(store.append(std::vector<std::uint8_t>(r.begin(), r.end())), msg_memory_full);
-    }
-    add(record_of("CARL"));
-    EXPECT_TRUE((in_use("BERT")).not_found());
     static_cast<void>(store.close());
+    // BERT's record is written; its entry is not (a kill between the two).
+    TempDrives::write(records_path, records() + record_of("BERT"));
     ASSERT_TRUE(store.open().succeeded());
-    EXPECT_TRUE((in_use("BERT")).found());
+    add(record_of("CARL"));
     EXPECT_EQ(index(), (std::vector<Entry>{entry("ANNA", 1), entry("BERT", 2), entry("CARL", 3)}));
+    EXPECT_TRUE(in_use("BERT").found());
     // An index that already reaches every record is left as it was.
     static_cast<void>(store.close());
     const std::string before = TempDrives::read(index_path);
@@ -365,12 +363,22 @@ TEST_F(StoreTest, AppendFailuresShowTheirMessagesAndWriteNothingAfterTheRecord) 
     }
     EXPECT_EQ(records(), record_of("ANNA"));
     {
-        // The record is written; its entry cannot be.
+        // The record is written; its entry cannot be. The index is built again at once, with
+        // the record's entry.
         FaultHook fault({FileOp::write, "b:adr00.idx"});
-        EXPECT_EQ(store.append(bytes), msg_memory_full);
+        EXPECT_EQ(store.append(bytes), msg_write);
     }
     EXPECT_EQ(records(), record_of("ANNA") + r);
-    EXPECT_EQ(index(), (std::vector<Entry>{entry("ANNA", 1)}));
+    EXPECT_EQ(index(), (std::vector<Entry>{entry("ANNA", 1), entry("BERT", 2)}));
+    {
+        // An entry that cannot be added for a reason that is not a write (a block of its
+        // path cannot be read) keeps the memory message.
+        std::string c = record_of("CARL");
+        FaultHook fault({FileOp::read, "b:adr00.idx"});
+        EXPECT_EQ(store.append(std::vector<std::uint8_t>(c.begin(), c.end())), msg_memory_full);
+        EXPECT_TRUE(fault.fired());
+    }
+    EXPECT_EQ(index(), (std::vector<Entry>{entry("ANNA", 1), entry("BERT", 2), entry("CARL", 3)}));
 }
 
 TEST_F(StoreTest, OpenBuildsAMissingIndexFromTheLiveRecords) {
@@ -519,6 +527,27 @@ TEST_F(CompressTest, DropsDeletedRecordsAndNumbersTheRestFromOne) {
     EXPECT_EQ(index(), (std::vector<Entry>{}));
 }
 
+TEST_F(CompressTest, ScratchFilesOfACompressEndedHalfwayAreRemovedAtTheNextOpen) {
+    // A compress killed in the middle of its copy: both scratch files half written.
+    static_cast<void>(store.close());
+    TempDrives::write(drives.drive('b') / "temp.dat", after_records.substr(0, 300));
+    TempDrives::write(drives.drive('b') / "temp.idx", before_index.substr(0, 700));
+    ASSERT_TRUE(store.open().succeeded());
+    EXPECT_FALSE(scratch_left());
+    EXPECT_EQ(records(), before_records);
+    EXPECT_EQ(TempDrives::read(index_path), before_index);
+    EXPECT_EQ(offered(Query{.kind = Query::Kind::all}).size(), 3u);
+
+    // Beside an empty record file the scratch record file may hold the only copy of the
+    // records: it stays.
+    static_cast<void>(store.close());
+    TempDrives::write(records_path, "");
+    std::filesystem::remove(index_path);
+    TempDrives::write(drives.drive('b') / "temp.dat", after_records);
+    ASSERT_TRUE(store.open().succeeded());
+    EXPECT_EQ(TempDrives::read(drives.drive('b') / "temp.dat"), after_records);
+}
+
 // The index a compress in place writes, and the one the open builds for a record file whose
 // index is missing, are byte for byte the files that the same inserts one at a time give:
 // random names (many equal ones) over several levels, every seventh record deleted.
@@ -643,6 +672,225 @@ TEST_F(CompressTest, AnIndexThatCanBeNeitherRenamedNorBuiltInPlaceIsBuiltAtTheNe
     EXPECT_FALSE(scratch_left());
     ASSERT_TRUE(store.open().succeeded());
     EXPECT_EQ(index(), after_index);
+}
+
+// ---- a failed file call in the middle of an operation ----
+
+// Fails the nth file call (1-based) of any kind on any file; the calls after it go through.
+class NthCall {
+  public:
+    explicit NthCall(int nth) : nth_(nth) {
+        set_file_fault_hook([this](FileOp, std::string_view) { return ++seen_ == nth_; });
+    }
+    ~NthCall() { set_file_fault_hook(nullptr); }
+    bool fired() const { return seen_ >= nth_; }
+
+  private:
+    int nth_;
+    int seen_ = 0;
+};
+
+// Forty people, PERSON 000, 002, ... 078, their index made one insert at a time.
+struct FailedCallTest : StoreTest {
+    std::string pair_records, pair_index;
+
+    static std::string person(int n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "PERSON %03d", n);
+        return record_of(name, static_cast<char>('a' + n % 26));
+    }
+    void SetUp() override {
+        ASSERT_TRUE(store.open().succeeded());
+        for (int n = 0; n < 80; n += 2)
+            add(person(n));
+        ASSERT_TRUE(store.close().succeeded());
+        pair_records = records();
+        pair_index = TempDrives::read(index_path);
+    }
+    // The forty on the disk again, the store closed.
+    void restore(const std::string& extra_records = "") {
+        static_cast<void>(store.close());
+        TempDrives::write(records_path, pair_records + extra_records);
+        TempDrives::write(index_path, pair_index);
+        std::filesystem::remove(drives.drive('b') / "temp.idx");
+    }
+    std::vector<std::uint8_t> bytes(const std::string& r) { return {r.begin(), r.end()}; }
+
+    // The live records of the record file in name order (every name differs), as VIEW ALL
+    // must offer them: number, name and tag.
+    std::vector<std::string> live_records() {
+        const std::string all = records();
+        std::vector<std::pair<std::string, int>> live;
+        for (std::size_t n = 0; (n + 1) * size <= all.size(); ++n)
+            if (all[n * size] != '\x01') live.emplace_back(all.substr(n * size, size), n + 1);
+        std::sort(live.begin(), live.end());
+        std::vector<std::string> out;
+        for (const auto& [r, number] : live)
+            out.push_back(summary(number, r));
+        return out;
+    }
+    static std::string summary(int number, const std::string& r) {
+        return std::to_string(number) + " " + r.substr(0, 10) + " " + r.substr(100, 1);
+    }
+    // What the session must still do after the failure: show every live person once and
+    // refuse each of their names to ADD.
+    void expect_everyone_reachable() {
+        std::vector<std::string> shown;
+        for (const auto& [number, r] : offered(Query{.kind = Query::Kind::all}))
+            shown.push_back(summary(number, r));
+        EXPECT_EQ(shown, live_records());
+        const std::string all = records();
+        for (std::size_t n = 0; (n + 1) * size <= all.size(); ++n) {
+            if (all[n * size] == '\x01') continue;
+            EXPECT_TRUE(in_use(all.substr(n * size, key_length)).found()) << n + 1;
+        }
+    }
+};
+
+// The operations as the update flow and the open call the store, each stopping at its first
+// failure as the screens do.
+struct Operation {
+    const char* what;
+    bool at_open;  // the store is opened by the operation itself
+    // False when the program ends after the failure (an open that fails).
+    std::function<bool(FailedCallTest&)> run;
+};
+
+// Thirty people between the forty, as ADD does it: leaves fill and split on the way.
+void add_thirty(FailedCallTest& t) {
+    for (int n = 1; n < 60; n += 2) {
+        auto r = t.bytes(FailedCallTest::person(n));
+        if (t.store.next_slot().outcome.failed()) return;
+        if (!t.store.key_in_use(r).not_found()) return;
+        if (t.store.append(r).failed()) return;
+    }
+}
+
+const Operation operations[] = {
+    {"ADD", false,
+     [](FailedCallTest& t) {
+         add_thirty(t);
+         return true;
+     }},
+    {"the end of the run after ADD, and the next start", false,
+     [](FailedCallTest& t) {
+         add_thirty(t);
+         static_cast<void>(t.store.close());
+         return t.store.open() != msg_open;
+     }},
+    {"CHANGE", false,
+     [](FailedCallTest& t) {
+         auto cursor = t.store.find(Query{.kind = Query::Kind::substring, .key = "PERSON 0"});
+         std::vector<std::uint8_t> buffer(size);
+         Match match;
+         for (int i = 0; i < 10 && cursor->next(match, buffer).found(); ++i) {
+             buffer[100] = 'C';
+             if (t.store.rewrite(match, buffer).failed()) break;
+         }
+         return true;
+     }},
+    {"DELETE", false,
+     [](FailedCallTest& t) {
+         auto cursor = t.store.find(Query{.kind = Query::Kind::substring, .key = "PERSON 01"});
+         std::vector<std::uint8_t> buffer(size);
+         Match match;
+         while (cursor->next(match, buffer).found())
+             if (t.store.mark_deleted(match, buffer).failed()) break;
+         return true;
+     }},
+    {"open with records no entry reaches", true,
+     [](FailedCallTest& t) {
+         if (t.store.open() != msg_open) return true;
+         // The program ends here; nothing stored may have changed.
+         EXPECT_EQ(t.records().substr(0, t.pair_records.size()), t.pair_records);
+         return false;
+     }},
+};
+
+TEST_F(FailedCallTest, AFailureAtAnyCallLeavesEveryLivePersonReachableInTheSameSession) {
+    // Twenty people whose records were written after the index: the open indexes them.
+    std::string unreached;
+    for (int n = 81; n < 120; n += 2)
+        unreached += person(n);
+    for (const Operation& op : operations) {
+        for (int nth = 1;; ++nth) {
+            SCOPED_TRACE(std::string(op.what) + ", call " + std::to_string(nth));
+            restore(op.at_open ? unreached : "");
+            if (!op.at_open) {
+                ASSERT_TRUE(store.open().succeeded());
+            }
+            bool fired = false;
+            bool goes_on = false;
+            {
+                NthCall fault(nth);
+                goes_on = op.run(*this);
+                fired = fault.fired();
+            }
+            if (!fired) break;  // past the operation's last call
+            if (!goes_on) continue;
+            const auto* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+            const int reports = result->total_part_count();
+            expect_everyone_reachable();
+            if (result->total_part_count() > reports) break;  // one call's report per operation
+        }
+    }
+}
+
+TEST_F(FailedCallTest, AnIndexThatCannotBeBuiltAgainIsLostUntilTheRestart) {
+    restore();
+    ASSERT_TRUE(store.open().succeeded());
+    // From the first index write on, neither the index nor a new one can be written.
+    bool failing = false;
+    set_file_fault_hook([&failing](FileOp op, std::string_view name) {
+        if (op == FileOp::write && name == "b:adr00.idx") failing = true;
+        return failing && (name == "b:adr00.idx" || name == "b:temp.idx") &&
+               (op == FileOp::write || op == FileOp::open);
+    });
+    Result added;
+    for (int n = 1; n < 60 && added.succeeded(); n += 2) {
+        const std::string r = person(n);
+        added = store.append(bytes(r));
+    }
+    EXPECT_EQ(added, msg_write);
+    EXPECT_TRUE(store.index_lost());
+    EXPECT_TRUE(store.is_open());
+    // Every search and every ADD ends with the access message; nothing more is written.
+    const std::string written = records();
+    Result last;
+    EXPECT_TRUE(offered(Query{.kind = Query::Kind::all}, &last).empty());
+    EXPECT_EQ(last, msg_access);
+    EXPECT_EQ(in_use("PERSON 002"), msg_access);
+    EXPECT_TRUE(store.index_damaged());
+    EXPECT_EQ(store.next_slot().outcome, msg_access);
+    EXPECT_EQ(store.append(bytes(person(99))), msg_access);
+    EXPECT_EQ(records(), written);
+    // Even when the disk takes writes again, the store stays as it is for this run.
+    set_file_fault_hook(nullptr);
+    EXPECT_TRUE(store.open().succeeded());
+    EXPECT_EQ(in_use("PERSON 002"), msg_access);
+    static_cast<void>(store.close());
+
+    // Started again, the program finds everyone.
+    BtreePackage restarted_package;
+    StateRecord restarted_state;
+    BtreeNameStore restarted{restarted_package, restarted_state, store.files(), size, key_length};
+    ASSERT_TRUE(restarted.open().succeeded());
+    std::vector<std::uint8_t> buffer(size);
+    Match match;
+    auto cursor = restarted.find(Query{.kind = Query::Kind::all});
+    std::vector<std::string> shown;
+    while (cursor->next(match, buffer).found())
+        shown.push_back(
+            summary(static_cast<int>(match.number), std::string(buffer.begin(), buffer.end())));
+    EXPECT_EQ(shown, live_records());
+    static_cast<void>(restarted.close());
+
+    // A compress in place builds the index anew, so the run that lost it has it again.
+    ASSERT_TRUE(store.open().succeeded());
+    ASSERT_TRUE(store.compress_in_place().outcome.succeeded());
+    EXPECT_FALSE(store.index_lost());
+    EXPECT_EQ(offered(Query{.kind = Query::Kind::all}).size(), live_records().size());
+    EXPECT_TRUE(in_use("PERSON 002").found());
 }
 
 }  // namespace

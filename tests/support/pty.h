@@ -86,6 +86,9 @@ class PtyProgram {
     PtyProgram& operator=(const PtyProgram&) = delete;
 
     void send(std::string_view bytes);
+    // Reads what the program has written so far, without waiting, as a terminal does that
+    // reads its output the moment it comes.
+    void read_now() { pump(std::chrono::milliseconds(0)); }
     // Reads output until none has come for `quiet`; false when the deadline passes first.
     bool wait_quiet(std::chrono::milliseconds quiet = 100ms,
                     std::chrono::milliseconds deadline = 5s);

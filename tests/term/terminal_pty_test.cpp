@@ -266,6 +266,18 @@ TEST(TerminalDevice, TerminationSignalsRestoreTheTerminalAndExitWith128PlusSigna
     }
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+#else
+constexpr bool sanitized = false;
+#endif
+
 TEST(TerminalDevice, CrashRestoresTheTerminalAndStillDiesOfTheSignal) {
     for (auto [command, sig] : {std::pair{"X", SIGSEGV}, std::pair{"A", SIGABRT}}) {
         SCOPED_TRACE(command);
@@ -276,7 +288,17 @@ TEST(TerminalDevice, CrashRestoresTheTerminalAndStillDiesOfTheSignal) {
         p.send(command);
         const auto status = p.wait_exit();
         ASSERT_TRUE(status.has_value());
-        EXPECT_EQ(status->signal, sig);
+        if (sanitized && sig == SIGSEGV) {
+            // Built with the sanitizer, the crash is its to report, and it ends the process
+            // itself; the terminal is restored after its report.
+            const std::string& out = p.output();
+            const auto report = out.find("AddressSanitizer");
+            EXPECT_NE(report, std::string::npos) << out;
+            EXPECT_GT(out.rfind("\x1b[?1049l"), report);
+            EXPECT_NE(status->code, 0);
+        } else {
+            EXPECT_EQ(status->signal, sig);
+        }
         EXPECT_EQ(p.restore_problems(), "");
     }
 }
