@@ -242,6 +242,24 @@ class BtreeTarget : public Target {
         if (slot.full) return msg_write;
         return store_.append(record);
     }
+    // As one store after another; a record that reached the file before its index entry
+    // failed counts as stored, since the store's open indexes it again.
+    Result store_many(ConstRecordBytes records, std::size_t record_size,
+                      std::size_t& stored) override {
+        stored = 0;
+        for (std::size_t at = 0; at + record_size <= records.size(); at += record_size) {
+            const AppendSlot before = store_.next_slot();
+            if (Result r = store(records.subspan(at, record_size)); r.failed()) {
+                const AppendSlot after = store_.next_slot();
+                if (before.outcome.succeeded() && after.outcome.succeeded() &&
+                    after.number > before.number)
+                    ++stored;
+                return r;
+            }
+            ++stored;
+        }
+        return {};
+    }
     Result finish() override {
         if (!opened_) return {};
         opened_ = false;

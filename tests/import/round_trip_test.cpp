@@ -164,7 +164,9 @@ TEST_F(RoundTrip, AFailedIndexInsertKeepsTheAddressesStored) {
     const std::size_t at = r.err.find("after ");
     ASSERT_NE(at, std::string::npos) << r.err;
     const int stored = std::stoi(r.err.substr(at + 6));
-    EXPECT_EQ(stored, 2);
+    // The third record reached the file before its index entry failed: it counts as stored,
+    // and the store's open indexes it again.
+    EXPECT_EQ(stored, 3);
     StateRecord state;
     BtreePackage package;
     BtreeNameStore store(package, state, {"b:adr00.dat", "b:adr00.idx", "b:temp.dat", "b:temp.idx"},
