@@ -307,8 +307,6 @@ class FormFiller {
         }
     }
 
-    std::size_t field_count() const { return field_columns_.size(); }
-
     // Fills and checks the form; the record (and its key, for kinds with one) when it passes.
     void fill(const Row& row, std::vector<Problem>& problems, RecordBytes record,
               std::optional<std::string>& key) {

@@ -261,10 +261,27 @@ TEST_F(InventoryImport, FilesThatAProgramHasOpenAreRefused) {
     EXPECT_EQ(import({"inventory", "items.csv"}).status, 0);
 }
 
+TEST_F(InventoryImport, FilesThatCannotBeOpenedStoreNothing) {
+    std::filesystem::create_directories(drive_b() / "inv00.dat");  // no file can be opened there
+    input("items.csv", "item_number\r\n1\r\n");
+    const Ran r = import({"inventory", "items.csv"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "mdimport: the inventory files could not be opened: Unable to open inventory file; "
+              "nothing stored\n");
+    EXPECT_FALSE(std::filesystem::exists(drive_b() / "inv00.idx"));
+}
+
 TEST_F(InventoryImport, TheDriveComesFromTheSettingsFileOrTheCommandLine) {
     input("items.csv", "item_number\r\n1\r\n");
     ASSERT_EQ(import({"inventory", "items.csv", "--drive", "C"}).status, 0);
     EXPECT_EQ(TempDrives::read(drives.drive('c') / "inv00.dat"), record({1}));
+    EXPECT_FALSE(std::filesystem::exists(drive_b() / "inv00.dat"));
+
+    // The settings file in the current directory names drive d.
+    TempDrives::write(std::filesystem::current_path() / "sys00.sys", "d" + std::string(127, ' '));
+    ASSERT_EQ(import({"inventory", "items.csv"}).status, 0);
+    EXPECT_EQ(TempDrives::read(drives.drive('d') / "inv00.dat"), record({1}));
     EXPECT_FALSE(std::filesystem::exists(drive_b() / "inv00.dat"));
 }
 
