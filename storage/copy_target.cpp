@@ -20,6 +20,10 @@ std::string partial_name(const std::string& name) {
     return name + ".part";
 }
 
+std::string scratch_name(const std::string& name) {
+    return name + ".sort";
+}
+
 bool file_exists(const std::string& name) {
     Handle h = file_open(name, "r");
     if (h != 0) {
@@ -42,6 +46,26 @@ Result TargetFile::create() {
     held_ = 0;
     if (handle_ == 0) return msg_open;
     return {};
+}
+
+Result TargetFile::create_in_place() {
+    handle_ = file_open(name_, "a");
+    held_ = 0;
+    if (handle_ == 0) return msg_open;
+    buffer_.assign(copy_stream_bytes, 0);
+    // A leftover of an earlier run under the name is cut away.
+    if (file_truncate(handle_, 0) != 0 || file_seek(handle_, 0, 0) != 0) return msg_open;
+    return {};
+}
+
+bool TargetFile::write_at(std::size_t offset, const std::uint8_t* bytes, std::size_t size) {
+    return file_write_at(handle_, static_cast<std::int32_t>(offset), bytes, 1, size) ==
+           static_cast<std::int64_t>(size);
+}
+
+bool TargetFile::read_at(std::size_t offset, std::uint8_t* bytes, std::size_t size) {
+    return file_read_at(handle_, static_cast<std::int32_t>(offset), bytes, 1, size) ==
+           static_cast<std::int64_t>(size);
 }
 
 Result TargetFile::put(const std::uint8_t* bytes, std::size_t size) {

@@ -26,6 +26,10 @@ std::string target_name(std::string_view pattern, char drive);
 // only when it is complete, so the real names never hold a partial copy, whatever stops the
 // run.
 std::string partial_name(const std::string& name);
+// A scratch file that a copy writes beside its partial files and removes before it ends
+// (".sort" added to the target name); one left by a run that was stopped is only a
+// leftover, which the next copy writes over.
+std::string scratch_name(const std::string& name);
 
 // True when something of that name is there, even a file that cannot be opened: the
 // finished copy takes the name by a rename, which would replace it.
@@ -41,8 +45,15 @@ class TargetFile {
     ~TargetFile() { static_cast<void>(close()); }
 
     Result create();
+    // Created so that it can also be read back and written at chosen offsets, for a copy that
+    // puts its records in order in place: msg_open.
+    Result create_in_place();
     bool created() const { return handle_ != 0 || closed_; }
     Result put(const std::uint8_t* bytes, std::size_t size);
+    // Positioned, past the buffer (for a file created in place, which puts nothing in it):
+    // false on a failure.
+    bool write_at(std::size_t offset, const std::uint8_t* bytes, std::size_t size);
+    bool read_at(std::size_t offset, std::uint8_t* bytes, std::size_t size);
     // Writes what is held and forces it to the disk.
     Result flush();
     Result close();

@@ -12,6 +12,19 @@
 
 namespace md {
 
+// How the copy of records stored out of key order is cut up. It goes through a scratch file
+// on the target drive: the old record file is read once, a chunk at a time, each record sent
+// to the scratch part of the window of the copy it belongs to; then each window is put
+// together from its part and written. The defaults serve every program; the tests use small
+// ones to cross the boundaries with few records. Memory stays the same whatever the number of
+// records: about window_bytes + chunk_bytes + bucket_bytes.
+struct ScatterGeometry {
+    std::size_t window_bytes = 4 * 1024 * 1024;  // of the copy, put together at a time
+    std::size_t chunk_bytes = 1024 * 1024;       // of the old record file, read at a time
+    std::size_t bucket_bytes = 4 * 1024 * 1024;  // records held for the scratch, all windows
+    std::size_t pair_bytes = 1024 * 1024;        // record positions held for the scratch
+};
+
 class IndexedStore : public RecordStore {
   public:
     IndexedStore(RecordIndex& index, IndexFileNames files, std::size_t buffer_capacity)
@@ -49,12 +62,14 @@ class IndexedStore : public RecordStore {
     // an empty index creates no target files.
     CopyResult copy_live(const CopyTarget& target) override;
     void finish_stopped_copy(const CopyTarget& target) override;
+    void set_scatter_geometry(const ScatterGeometry& geometry) { geometry_ = geometry; }
 
   private:
     RecordIndex& index_;
     IndexFileNames files_;
     std::size_t capacity_;
     std::int32_t slot_position_ = -1;
+    ScatterGeometry geometry_;
 };
 
 }  // namespace md
