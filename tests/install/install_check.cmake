@@ -1,5 +1,6 @@
 # Installs the build into PREFIX and checks what a user gets: the programs side by side in
-# bin/, each answering --version from there, mdexport reading a drive, and the man pages.
+# bin/, each answering --version from there, mdexport reading a drive, and the man pages
+# (mdimport among them).
 # Usage: cmake -DBUILD=<build dir> -DPREFIX=<empty place> -DVERSION=<x.y>
 #              -DPROGRAMS=<name,name,...> -P install_check.cmake
 file(REMOVE_RECURSE ${PREFIX})
@@ -9,7 +10,7 @@ if(NOT installed EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${installed}")
 endif()
 
-foreach(page mdmenu.1 mdexport.1)
+foreach(page mdmenu.1 mdexport.1 mdimport.1)
   if(NOT EXISTS ${PREFIX}/share/man/man1/${page})
     message(FATAL_ERROR "no man page ${page} in share/man/man1")
   endif()
