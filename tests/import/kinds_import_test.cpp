@@ -3,6 +3,7 @@
 #include "address/record.h"
 #include "automobile/record.h"
 #include "meal/record.h"
+#include "storage/bytes.h"
 #include "tests/import/import_support.h"
 
 namespace md::importing::test {
@@ -29,7 +30,7 @@ TEST_F(AutomobileImport, VehiclesGetTheNextNumbers) {
 TEST_F(AutomobileImport, TheHundredthVehicleIsRefused) {
     std::string on_file;
     for (int n = 1; n <= 98; ++n)
-        on_file += vehicle(automobile::two_digits(n), "1990", "Make", "");
+        on_file += vehicle(md::two_digits(n), "1990", "Make", "");
     put("veh00.dat", on_file);
     input("cars.csv", "make\r\nNinety-nine\r\nOne hundred\r\n");
     const Ran r = import({"vehicles", "cars.csv"});
