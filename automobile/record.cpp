@@ -69,12 +69,6 @@ const PositionalLayout transaction_layout{transaction_size,       max_transactio
                                           transaction_live,       transaction_mark,
                                           transaction_set_number, msg_access};
 
-std::string two_digits(std::uint32_t number) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%02u", number % 100);
-    return buffer;
-}
-
 void reset_vehicle(VehicleRecord& record) {
     std::fill(record.begin(), record.end(), ' ');
 }
@@ -89,21 +83,6 @@ void vehicle_record_to_form(const VehicleRecord& record, FormBuffer& buffer) {
     const TextField fields[] = {vehicle_number_field, vehicle_year, vehicle_make, vehicle_model};
     for (std::size_t i = 0; i < vehicle_field_count; ++i)
         buffer.set_text(i, get_text(record, fields[i]));
-}
-
-std::optional<std::uint32_t> typed_number(std::string_view text) {
-    if (used_length(text) == 0) return std::nullopt;
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    std::uint64_t n = 0;
-    for (; i < text.size() && is_digit(text[i]); ++i)
-        n = std::min<std::uint64_t>(n * 10 + static_cast<std::uint64_t>(text[i] - '0'),
-                                    std::numeric_limits<std::uint32_t>::max());
-    if (negative) return 0u;
-    return static_cast<std::uint32_t>(n);
 }
 
 std::int32_t transaction_number(ConstRecordBytes record) {

@@ -32,8 +32,6 @@ static_assert(vehicle_model.offset + vehicle_model.width == vehicle_size);
 inline constexpr std::uint32_t max_vehicles = 99;
 extern const PositionalLayout vehicle_layout;
 
-// Two digits with a leading zero.
-std::string two_digits(std::uint32_t number);
 void reset_vehicle(VehicleRecord& record);
 
 enum VehicleField {
@@ -49,11 +47,6 @@ inline constexpr std::size_t vehicle_slot_width = 15;
 // Every field copied at its full width, the number as it stands in field 0.
 void vehicle_form_to_record(const FormBuffer& buffer, VehicleRecord& record);
 void vehicle_record_to_form(const VehicleRecord& record, FormBuffer& buffer);
-
-// The number typed in a key field: its leading digits as a decimal number (an optional
-// sign first); nullopt when the field is empty. Zero, negative or non-numeric text gives a
-// number that names no record.
-std::optional<std::uint32_t> typed_number(std::string_view text);
 
 // ---------------------------------------------------------------------------------------
 // Transactions

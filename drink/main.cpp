@@ -1,8 +1,19 @@
 // mddrink: the mixed-drink recipes.
 #include "drink/state.h"
+#include "platform/command_line.h"
 #include "term/terminal.h"
 
-int main() {
+namespace {
+
+constexpr md::ProgramAbout about{
+    "mddrink", "the mixed-drink recipes",
+    "The data drive is byte 0 of sys00.sys in the current directory (drive b without it).\n"
+    "Its files are drk00.dat and drk00.idx on the data drive.\n"};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (auto status = md::screen_program_arguments(argc, argv, about)) return *status;
     md::TerminalDevice terminal;
     if (!terminal.start()) return 1;
     md::Console console(terminal);

@@ -106,6 +106,7 @@ void run_compress(Console& console, StateRecord& state, RecordStore& store, cons
         const int key = console.read_key();
         const char drive = static_cast<char>(key);
         console.put(static_cast<std::uint8_t>(key));
+        if (t.esc_leaves && key == key::esc) return;
         if (t.cancel_with_x && (key == 'x' || key == 'X' || key == key::esc)) continue;
 
         // A copy that was stopped between its two renames gets its last name first, so the

@@ -31,7 +31,8 @@ struct CompressTables {
     std::string_view drive_prompt;      // written at (prompt_row, prompt_column)
     int prompt_row;
     int prompt_column;
-    bool cancel_with_x;  // "x", "X" or Esc as the drive starts the screen again
+    bool cancel_with_x;       // "x", "X" or Esc as the drive starts the screen again
+    bool esc_leaves = false;  // Esc as the drive leaves the screen, as RETURN does
 
     // Target names with a placeholder first character that becomes the typed drive letter,
     // for example " :\inv00.dat"; the index name is empty for stores without an index. Both

@@ -55,6 +55,15 @@ class Flow {
     void fail(const Bar& bar, std::uint16_t shown, Message m) {
         bar_failure(c_, bar, s_.selection, shown, message(m));
         s_.selection = choose_return;
+        failed_ = true;
+    }
+    // A failed write that lets the search go on: the message with the sub-bar's last entry
+    // highlighted; the update bar comes back once the search is over.
+    Next write_failed(const Bar& bar, Message m) {
+        bar_failure(c_, bar, s_.selection, last_entry(bar), message(m));
+        s_.selection = sub_confirm;
+        stop();
+        return Next::go_on;
     }
 
     void add();
@@ -69,6 +78,7 @@ class Flow {
     RecordStore& store_;
     const UpdateTables& t_;
     const UpdateForm& f_;
+    bool failed_ = false;  // the last operation met a file failure
 };
 
 void Flow::draw_form() {
@@ -150,7 +160,15 @@ void Flow::run() {
                 search(chosen == choose_change);
             if (s_.selection != choose_return) s_.selection = chosen;
         }
-        if (s_.selection == choose_return) break;
+        if (s_.selection == choose_return) {
+            // The screen stays after a failure where the program says so: the bar is drawn
+            // again with RETURN highlighted.
+            if (t_.failure_keeps_screen && failed_) {
+                failed_ = false;
+                continue;
+            }
+            break;
+        }
     }
     finish();
 }
@@ -161,6 +179,7 @@ void Flow::add() {
         stop();
         bar_failure(c_, t_.update_bar, s_.selection, choose_return,
                     message(slot.outcome.message()));
+        failed_ = true;
         return;
     }
     if (slot.full) {
@@ -237,6 +256,11 @@ void Flow::add() {
             // The new-entry buffer is full: the flow ends and merges; UPDATE again goes on.
             fail(t_.add_bar, add_return, room.message());
             stop();
+            return;
+        }
+        if (t_.add_returns_to_bar) {
+            s_.selection = sub_confirm;
+            stop();
         }
         return;
     }
@@ -244,10 +268,15 @@ void Flow::add() {
 
 void Flow::search(bool changing) {
     blank_form();
-    title_line(changing ? t_.texts.change_prompt : t_.texts.delete_prompt);
+    if (!f_.ask_query) title_line(changing ? t_.texts.change_prompt : t_.texts.delete_prompt);
     for (;;) {
-        edit_key();
-        std::optional<Query> query = f_.form_query ? f_.form_query() : std::nullopt;
+        std::optional<Query> query;
+        if (f_.ask_query) {
+            query = f_.ask_query(changing);
+        } else {
+            edit_key();
+            if (f_.form_query) query = f_.form_query();
+        }
         if (!query) {
             stop();
             return;
@@ -270,6 +299,16 @@ void Flow::search(bool changing) {
         }
         // The bar key is still 13 unless a step ended the repetition: the prompt comes again.
         if (matched || cursor->passed_over_any()) return;
+        if (query->kind != Query::Kind::number && !t_.texts.scan_not_found.empty()) {
+            c_.move(24, 0);
+            c_.clear_to_eol();
+            c_.write(t_.texts.scan_not_found, attr_reverse);
+            c_.move(24, t_.texts.scan_not_found_cursor_column);
+            c_.beep();
+            c_.read_key();
+            stop();
+            return;
+        }
         if (t_.texts.not_found_waits) {
             c_.move(24, 0);
             c_.clear_to_eol();
@@ -331,6 +370,7 @@ Next Flow::change_match(const Match& match) {
         }
         f_.form_to_record();
         if (const Result rewritten = store_.rewrite(match, f_.record); rewritten.failed()) {
+            if (t_.write_failure_goes_on) return write_failed(t_.change_bar, rewritten.message());
             fail(t_.change_bar, last_entry(t_.change_bar), rewritten.message());
             return Next::failed;
         }
@@ -353,6 +393,7 @@ Next Flow::delete_match(const Match& match) {
         case SubAction::confirm:
         case SubAction::confirm_then_bar:
             if (const Result deleted = store_.mark_deleted(match, f_.record); deleted.failed()) {
+                if (t_.write_failure_goes_on) return write_failed(t_.delete_bar, deleted.message());
                 fail(t_.delete_bar, last_entry(t_.delete_bar), deleted.message());
                 return Next::failed;
             }

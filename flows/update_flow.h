@@ -47,6 +47,11 @@ struct UpdateTexts {
     int not_found_cursor_column = 0;  // where the cursor waits on row 24 (not_found_waits)
     // On row 24 with a beep when the next record's number would no longer fit its digits.
     std::string_view store_full{};
+    // A search through the whole file (not by number) that matches nothing: this prompt at
+    // (24,0), waiting at the column for a key, then the update bar. When empty, such a search
+    // is treated as a number that was not found.
+    std::string_view scan_not_found{};
+    int scan_not_found_cursor_column = 0;
 };
 
 // What an entry of the CHANGE or DELETE sub-bar does.
@@ -71,6 +76,14 @@ struct UpdateTables {
     // without a message (the address book) instead of ending the flow with the access
     // message; a damaged index still ends it.
     bool duplicate_failure_reedits = false;
+    // A stored ADD goes back to the update bar instead of offering the next blank form.
+    bool add_returns_to_bar = false;
+    // A file failure shows its message with RETURN highlighted and the screen stays, the
+    // update bar drawn again on RETURN, instead of ending the flow.
+    bool failure_keeps_screen = false;
+    // A CHANGE or DELETE whose write fails shows its message and the search goes on with the
+    // next match (the update bar comes back after it) instead of ending the flow.
+    bool write_failure_goes_on = false;
 };
 
 // The program's form and record. The flow uses the common form (form, buffer) unless a
@@ -98,6 +111,10 @@ struct UpdateForm {
     std::function<std::optional<std::string>()> add_key;
 
     // Optional steps.
+    // CHANGE and DELETE: asks for the search in place of the key prompt and the key field
+    // (several criteria, each on its own field); nullopt when the user leaves it. changing
+    // tells CHANGE from DELETE.
+    std::function<std::optional<Query>(bool changing)> ask_query;
     // ADD: shows the number the new record will get (written into the form before editing).
     std::function<void(std::uint32_t number)> show_number;
     // ADD and CHANGE, before storing: the field to go back to when the form is not complete

@@ -7,7 +7,11 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace md {
@@ -64,6 +68,33 @@ inline void put_text(std::span<std::uint8_t> bytes, TextField field, std::string
 constexpr bool means_all(std::string_view typed) {
     auto is = [](char c, char upper) { return c == upper || c == upper + ('a' - 'A'); };
     return typed.size() >= 3 && is(typed[0], 'A') && is(typed[1], 'L') && is(typed[2], 'L');
+}
+
+// A record number in two digits with a leading zero (vehicles, hobbies), as it stands in
+// the record and in the names of the files that belong to it.
+inline std::string two_digits(std::uint32_t number) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%02u", number % 100);
+    return buffer;
+}
+
+// The number typed in a key field: its leading digits as a decimal number (an optional sign
+// first, blanks before it skipped); nullopt when the field is all blanks. Zero, negative or
+// non-numeric text gives a number that names no record; a number too large for 32 bits stops
+// at the largest.
+inline std::optional<std::uint32_t> typed_number(std::string_view text) {
+    if (text.find_first_not_of(' ') == std::string_view::npos) return std::nullopt;
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    std::uint64_t n = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        n = std::min<std::uint64_t>(n * 10 + static_cast<std::uint64_t>(text[i] - '0'),
+                                    std::numeric_limits<std::uint32_t>::max());
+    if (negative) return 0u;
+    return static_cast<std::uint32_t>(n);
 }
 
 }  // namespace md

@@ -219,6 +219,37 @@ Result IndexedStore::append(ConstRecordBytes record) {
     return {};
 }
 
+Result IndexedStore::append_many(ConstRecordBytes records, std::size_t& appended) {
+    appended = 0;
+    const std::size_t size = record_size();
+    const std::size_t count = records.size() / size;
+    if (count == 0) return {};
+    if (!index_.buffer_allocated() || index_.buffer_count() + count > capacity_)
+        return msg_memory_full;
+    const AppendSlot slot = next_slot();
+    if (slot.outcome.failed()) return slot.outcome;
+    slot_position_ = -1;
+    const Handle handle = index_.state().record_handle;
+    const std::int64_t written = file_write_at(handle, slot.position, records.data(), size, count);
+    std::size_t stored = count;
+    Result outcome;
+    if (written != static_cast<std::int64_t>(count)) {
+        // Whatever whole records the failed write left are records like any other: indexed
+        // now, as the recovery at open would index them.
+        outcome = written == -1 ? Result(msg_access) : Result(msg_write);
+        const std::int32_t end = file_seek(handle, 0, 2);
+        stored = end <= slot.position
+                     ? 0
+                     : std::min(count, static_cast<std::size_t>(end - slot.position) / size);
+    }
+    index_.state().status = static_cast<std::int32_t>(stored);
+    for (std::size_t i = 0; i < stored; ++i)
+        index_.add_entry(records.data() + i * size + index_.layout().record_key_offset,
+                         slot.position + static_cast<std::int32_t>(i * size));
+    appended = stored;
+    return outcome;
+}
+
 std::unique_ptr<Cursor> IndexedStore::find(const Query& query) {
     switch (query.kind) {
         case Query::Kind::key:

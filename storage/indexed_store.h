@@ -44,6 +44,12 @@ class IndexedStore : public RecordStore {
     AppendSlot next_slot() override;
     Result key_in_use(ConstRecordBytes key) override;
     Result append(ConstRecordBytes record) override;
+    // Appends the records (one after another, record_size() bytes each) as that many appends
+    // in turn would, in one write from the position of the number of whole records, and
+    // indexes them in the new-entry buffer, which must have room for them all (else
+    // msg_memory_full, nothing written). appended says how many are stored: after a failed
+    // write, the whole records that reached the file are stored and indexed, the others not.
+    Result append_many(ConstRecordBytes records, std::size_t& appended);
 
     // Query kinds key (the buffer first, then the index) and all (live entries in key order).
     std::unique_ptr<Cursor> find(const Query& query) override;

@@ -70,6 +70,8 @@ constexpr auto delete_letters = hot_letter_pairs("DdBbRr");
 constexpr SubAction change_actions[] = {SubAction::confirm, SubAction::edit, SubAction::bypass,
                                         SubAction::leave};
 constexpr SubAction delete_actions[] = {SubAction::confirm, SubAction::bypass, SubAction::leave};
+constexpr SubAction change_then_bar[] = {SubAction::confirm_then_bar, SubAction::edit,
+                                         SubAction::bypass, SubAction::leave};
 
 constexpr std::string_view message_texts[] = {"open", "close", "write", "access"};
 
@@ -149,11 +151,11 @@ struct TestProgram {
         return f;
     }
 
-    void run(std::initializer_list<int> keys) {
+    void run(std::initializer_list<int> keys) { run_with(tables, update_form(), keys); }
+    void run_with(const UpdateTables& t, const UpdateForm& f, std::initializer_list<int> keys) {
         sc.device.add(keys);
         PositionalStore store(layout, handle);
-        const UpdateForm f = update_form();
-        run_update_flow(sc.console, state, store, tables, f);
+        run_update_flow(sc.console, state, store, t, f);
         EXPECT_EQ(sc.device.keys_left(), 0u);
     }
     std::string file() const { return TempDrives::read(drives.drive('b') / "tst00.dat"); }
@@ -246,6 +248,78 @@ TEST(UpdateFlowOptions, FailuresShowTheStoresMessageAgainstTheBarsLastEntry) {
         EXPECT_EQ(shown.text(24, 0, c.message.size()), c.message);
         EXPECT_EQ(p.state.selection, 3) << "the flow ends through RETURN";
     }
+}
+
+// The options of a screen that goes back to its bar after each action and keeps its screen
+// after a failure, with its searches asked for in its own way (several criteria).
+UpdateTables bar_after_each_action() {
+    UpdateTables t = tables;
+    t.add_returns_to_bar = true;
+    t.failure_keeps_screen = true;
+    t.write_failure_goes_on = true;
+    t.texts.scan_not_found = "None found: Press <return>";
+    t.texts.scan_not_found_cursor_column = 26;
+    t.change_actions = std::span<const SubAction>(change_then_bar);
+    return t;
+}
+
+TEST(UpdateFlowOptions, AddCanReturnToTheBarAndAFailureCanKeepTheScreen) {
+    TestProgram p;
+    const UpdateTables t = bar_after_each_action();
+    int writes = 0;
+    set_file_fault_hook(
+        [&](FileOp op, std::string_view) { return op == FileOp::write && writes++ == 1; });
+    p.run_with(t, p.update_form(),
+               {'a', 'A', esc, 'a',  // stored: the update bar comes back, ADD highlighted
+                'a', 'B', esc, 'a',  // the write fails: its message, then a key
+                enter,               // the update bar again, RETURN highlighted
+                enter});             // RETURN
+    set_file_fault_hook({});
+    EXPECT_EQ(p.file(), record("01", "A", ""));
+    EXPECT_EQ(p.shown_numbers, (std::vector<std::uint32_t>{1, 2}));
+    EXPECT_EQ(p.snap(4).at(6, 26).attr, attr_reverse) << "ADD highlighted after the first ADD";
+    EXPECT_EQ(p.snap(8).text(24, 0, 5), "write");
+    const Screen& kept = p.snap(9);
+    EXPECT_EQ(kept.at(6, 49).attr, attr_reverse) << "the screen stays, RETURN highlighted";
+    EXPECT_EQ(kept.text(9, 0, 8), "NUMBER [");
+}
+
+TEST(UpdateFlowOptions, AskedSearchesGoOnAfterAFailedWriteAndSayWhenAScanFindsNothing) {
+    TestProgram p(record("01", "Ann", "") + record("02", "Bob", ""));
+    const UpdateTables t = bar_after_each_action();
+    UpdateForm f = p.update_form();
+    int asked = 0;
+    f.ask_query = [&](bool) -> std::optional<Query> {
+        // The first search takes every record, the second none, the third is left.
+        switch (asked++) {
+            case 0:
+                return Query{.kind = Query::Kind::all};
+            case 1:
+                return Query{.kind = Query::Kind::criteria,
+                             .accept = [](ConstRecordBytes) { return false; }};
+            default:
+                return std::nullopt;
+        }
+    };
+    int writes = 0;
+    set_file_fault_hook(
+        [&](FileOp op, std::string_view) { return op == FileOp::write && writes++ == 0; });
+    p.run_with(t, f,
+               {'c', 'X', esc, 'c',  // record 1: the write fails, its message
+                enter,               // and the search goes on with record 2
+                'Y', esc, 'c',       // written; the search is over: the update bar
+                'c',                 // a search that finds nothing
+                enter,               // its prompt waits; then the update bar
+                'c',                 // the search is left at once
+                'r'});
+    set_file_fault_hook({});
+    EXPECT_EQ(p.file(), record("01", "Ann", "") + record("02", "Yob", ""));
+    EXPECT_EQ(p.snap(4).text(24, 0, 5), "write");
+    EXPECT_EQ(p.snap(5).text(10, 8, 3), "Bob");
+    const Screen& none = p.snap(9);
+    EXPECT_EQ(none.text(24, 0, 26), "None found: Press <return>");
+    EXPECT_EQ(none.col(), 26);
+    EXPECT_EQ(p.snap(10).at(6, 33).attr, attr_reverse) << "CHANGE highlighted on the bar";
 }
 
 }  // namespace

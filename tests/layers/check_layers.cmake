@@ -3,6 +3,11 @@
 #
 # The framework is layered: each folder may include only the folders named for it here.
 # A program folder may use the whole framework and recipe/, but never another program's.
+# The export folder reads every program's files through that program's record module: it may
+# include the framework and, of a program folder, only its record.h and columns.h. The import
+# folder stores through the same modules and checks every value with the program's form: it
+# may include, of a program folder, its record.h, columns.h and tables.h (the form and the
+# messages).
 set(framework platform btree ui storage term flows)
 set(allowed_platform "")
 set(allowed_btree platform)
@@ -16,8 +21,13 @@ foreach(program menu inventory automobile meal drink address hobby)
 endforeach()
 list(APPEND allowed_meal recipe)
 list(APPEND allowed_drink recipe)
+set(programs menu inventory automobile meal drink address hobby recipe)
+set(allowed_export ${framework} ${programs})
+set(record_modules_only_export ${programs})
+set(allowed_import ${framework} ${programs})
+set(record_modules_only_import ${programs})
 set(checked platform btree ui storage term flows recipe menu inventory automobile meal drink
-    address hobby)
+    address hobby export import)
 
 set(violations "")
 foreach(folder ${checked})
@@ -33,9 +43,23 @@ foreach(folder ${checked})
         continue()
       endif()
       list(FIND allowed_${folder} ${target} found)
+      file(RELATIVE_PATH shown ${ROOT} ${source})
       if(found EQUAL -1)
-        file(RELATIVE_PATH shown ${ROOT} ${source})
         list(APPEND violations "${shown} includes ${target}/, which is not below ${folder}/")
+        continue()
+      endif()
+      list(FIND record_modules_only_${folder} ${target} limited)
+      if(NOT limited EQUAL -1)
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"[^\"/]+/([^\"]*)\".*" "\\1" header
+                             "${line}")
+        set(allowed_headers "record|columns")
+        if(folder STREQUAL "import")
+          set(allowed_headers "record|columns|tables")
+        endif()
+        if(NOT header MATCHES "^(${allowed_headers})\\.h$")
+          list(APPEND violations
+               "${shown} includes ${target}/${header}, which is no record module of ${target}/")
+        endif()
       endif()
     endforeach()
   endforeach()

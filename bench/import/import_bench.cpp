@@ -1,0 +1,164 @@
+// Import of 100,000 inventory rows from CSV (every row checked, then stored through the
+// inventory's record store) against the sorted index's merge of 100,000 new entries on its
+// own, which is the part of storing that grows with the rows. The state record counts at most
+// 65,535 new entries, so both merge twice. Heap bytes at their peak show what the import holds
+// beyond the new entries.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "import/command.h"
+#include "inventory/record.h"
+#include "platform/files.h"
+#include "storage/record_index.h"
+#include "storage/state.h"
+
+namespace {
+
+std::size_t heap_now = 0;
+std::size_t heap_peak = 0;
+
+}  // namespace
+
+// The replacement pair below allocates with malloc and frees with free; GCC cannot see that
+// they match.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+// Inlined into a sized delete of a known array, the header read before the block looks out of
+// bounds to GCC; the header is there.
+#pragma GCC diagnostic ignored "-Warray-bounds"
+
+void* operator new(std::size_t size) {
+    void* p = std::malloc(size + sizeof(std::max_align_t));
+    if (p == nullptr) throw std::bad_alloc();
+    *static_cast<std::size_t*>(p) = size;
+    heap_now += size;
+    if (heap_now > heap_peak) heap_peak = heap_now;
+    return static_cast<char*>(p) + sizeof(std::max_align_t);
+}
+void operator delete(void* p) noexcept {
+    if (p == nullptr) return;
+    char* base = static_cast<char*>(p) - sizeof(std::max_align_t);
+    heap_now -= *reinterpret_cast<std::size_t*>(base);
+    std::free(base);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    operator delete(p);
+}
+
+namespace {
+
+using namespace md;
+
+constexpr int rows = 100000;
+
+struct Fixture {
+    std::filesystem::path root;
+    std::filesystem::path csv;
+
+    Fixture() {
+        std::string tmpl =
+            (std::filesystem::temp_directory_path() / "md-bench-import-XXXXXX").string();
+        root = ::mkdtemp(tmpl.data());
+        ::setenv("MERIDALE_DRIVES", (root / "drives").c_str(), 1);
+        std::filesystem::create_directories(root / "drives" / "b");
+        csv = root / "items.csv";
+        // Item numbers in no order, as a list typed over the years is.
+        std::vector<int> numbers(rows);
+        std::iota(numbers.begin(), numbers.end(), 1);
+        std::shuffle(numbers.begin(), numbers.end(), std::mt19937(1986));
+        std::ofstream out(csv, std::ios::binary);
+        out << "item_number,description,purchase_date,purchase_cost,current_location,comments\r\n";
+        for (int n : numbers)
+            out << n << ",\"Item " << n << ", boxed\",07/03/86,$" << (n % 5000)
+                << ".25,Attic shelf " << n % 40 << ",Insured\r\n";
+    }
+    ~Fixture() { std::filesystem::remove_all(root); }
+
+    void empty_drive() const {
+        for (const char* name : {"inv00.dat", "inv00.idx", "inv00.tmp"})
+            std::filesystem::remove(root / "drives" / "b" / name);
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+double import_once(const Fixture& f, std::size_t& peak) {
+    f.empty_drive();
+    std::FILE* sink = std::fopen("/dev/null", "w");
+    const std::string path = f.csv.string();
+    std::vector<std::string_view> args{"inventory", path};
+    const std::size_t before = heap_now;
+    heap_peak = heap_now;
+    const auto t0 = std::chrono::steady_clock::now();
+    const int status = importing::run_import(args, sink, sink);
+    const auto t1 = std::chrono::steady_clock::now();
+    peak = heap_peak - before;
+    std::fclose(sink);
+    if (status != 0) std::abort();
+    return std::chrono::duration<double>(t1 - t0).count();
+}
+
+// The same 100,000 entries merged into an empty index, 65,535 at a time, as the import's.
+double merge_once(const Fixture& f) {
+    f.empty_drive();
+    StateRecord state;
+    state.record_handle = file_open("b:inv00.dat", "a");
+    RecordIndex index(inventory::index_layout, state);
+    std::vector<std::int32_t> keys(rows);
+    std::iota(keys.begin(), keys.end(), 1);
+    std::shuffle(keys.begin(), keys.end(), std::mt19937(1986));
+    const auto t0 = std::chrono::steady_clock::now();
+    for (std::size_t at = 0; at < keys.size();) {
+        state.index_handle = file_open("b:inv00.idx", "a");
+        if (index.measure_index().failed() || index.allocate_buffer(65535).failed()) std::abort();
+        for (; at < keys.size() && index.buffer_count() < 65535; ++at) {
+            std::uint8_t key[4];
+            put_i32(key, 0, keys[at]);
+            index.add_entry(key, static_cast<std::int32_t>(at * inventory::record_size));
+        }
+        if (index.merge_index({"b:inv00.dat", "b:inv00.idx", "b:inv00.tmp"}).failed()) std::abort();
+        if (index.release_buffer().failed()) std::abort();
+    }
+    const auto t1 = std::chrono::steady_clock::now();
+    if (state.index_handle != 0) file_close(state.index_handle);
+    file_close(state.record_handle);
+    return std::chrono::duration<double>(t1 - t0).count();
+}
+
+void BM_Import100kAgainstMerge(benchmark::State& st) {
+    Fixture& f = fixture();
+    double import_seconds = 0, merge_seconds = 0;
+    std::size_t peak = 0;
+    for (auto _ : st) {
+        std::size_t p = 0;
+        import_seconds += import_once(f, p);
+        peak = std::max(peak, p);
+        merge_seconds += merge_once(f);
+    }
+    const auto n = static_cast<double>(st.iterations());
+    st.counters["import_ms"] = import_seconds / n * 1000;
+    st.counters["merge_ms"] = merge_seconds / n * 1000;
+    st.counters["import_vs_merge"] = import_seconds / merge_seconds;
+    st.counters["import_peak_heap_bytes"] = static_cast<double>(peak);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Import100kAgainstMerge)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,922 @@
+#include "import/command.h"
+
+#include <cctype>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "flows/shell.h"
+#include "import/csv.h"
+#include "import/kinds.h"
+#include "import/target.h"
+#include "import/text.h"
+#include "import/vcard.h"
+#include "platform/command_line.h"
+#include "platform/drives.h"
+#include "platform/file_lock.h"
+#include "platform/files.h"
+#include "platform/settings.h"
+#include "storage/positional_store.h"
+
+namespace md::importing {
+
+namespace {
+
+constexpr std::string_view program = "mdimport";
+
+std::string kind_names() {
+    std::string names;
+    for (const ImportKind* k : import_kinds()) {
+        if (!names.empty()) names += ", ";
+        names += k->kind->name;
+    }
+    return names;
+}
+
+std::string synopsis() {
+    return "mdimport KIND FILE [--dry-run] [--vehicle NN] [--drive X], KIND one of " + kind_names();
+}
+
+std::string usage_line() {
+    return "usage: " + synopsis();
+}
+
+void print_help(std::FILE* out) {
+    std::fprintf(out, "Usage: %s\n\n", synopsis().c_str());
+    std::fputs(
+        "Reads the rows of a CSV file (or, for addresses, a vCard 3.0 or 4.0 file) into the\n"
+        "records of the MERIDALE data drive, each checked as the program's form checks what is\n"
+        "typed into it. The columns are matched by the names mdexport writes, in any order and\n"
+        "any case; a column that is missing is blank. When any row cannot be stored, every such\n"
+        "row is listed as FILE:LINE: column: reason and nothing is written.\n\n"
+        "  --dry-run      check every row, store nothing\n"
+        "  --vehicle NN   transactions for vehicle NN (default: the vehicle column of each row)\n"
+        "  --drive X      write drive X instead of the data drive of sys00.sys\n\n"
+        "Exit status: 0 stored (or checked), 1 rows refused or a file could not be read,\n"
+        "2 usage error, 74 a file failed while storing (the rows stored by then are kept).\n",
+        out);
+}
+
+struct Arguments {
+    const ImportKind* kind = nullptr;
+    std::string file;
+    bool dry_run = false;
+    std::optional<char> drive;
+    std::optional<std::uint32_t> parent;
+};
+
+// The two-digit parent number 1..max, or nothing.
+std::optional<std::uint32_t> parent_number(std::string_view text, std::uint32_t max) {
+    if (text.empty() || text.size() > 2) return std::nullopt;
+    std::uint32_t n = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        n = n * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    if (n < 1 || n > max) return std::nullopt;
+    return n;
+}
+
+std::string two_digits(std::uint32_t n) {
+    return {static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
+}
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string trim(std::string_view t) {
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t'))
+        t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t'))
+        t.remove_suffix(1);
+    return std::string(t);
+}
+
+// ---------------------------------------------------------------------------------------
+// The values a row can carry: each column of the kind's table, the ISO form of each date
+// column, the parent's number and the deleted column that an export writes.
+
+struct InputColumn {
+    enum class Role { value, iso, parent, deleted };
+    std::string name;
+    Role role;
+    std::size_t column = 0;  // in the kind's table
+};
+
+std::vector<InputColumn> input_columns(const RecordKind& kind) {
+    std::vector<InputColumn> in;
+    if (kind.parent != nullptr)
+        in.push_back({std::string(kind.parent_column), InputColumn::Role::parent});
+    for (std::size_t k = 0; k < kind.columns.size(); ++k) {
+        const Column& c = kind.columns[k];
+        in.push_back({std::string(c.name), InputColumn::Role::value, k});
+        if (c.kind == ColumnKind::date)
+            in.push_back({std::string(c.name) + "_iso", InputColumn::Role::iso, k});
+    }
+    // A repeated group's columns are numbered by block ("line1_quantity") and come after the
+    // table's columns in the numbering of columns.
+    const ColumnGroup& group = kind.group;
+    for (std::size_t b = 1; b <= group.count; ++b)
+        for (std::size_t g = 0; g < group.columns.size(); ++g)
+            in.push_back({std::string(group.name) + std::to_string(b) + "_" +
+                              std::string(group.columns[g].name),
+                          InputColumn::Role::value,
+                          kind.columns.size() + (b - 1) * group.columns.size() + g});
+    in.push_back({"deleted", InputColumn::Role::deleted});
+    return in;
+}
+
+struct Row {
+    std::size_t line = 0;
+    std::vector<std::string> values;  // by input column, UTF-8
+    std::vector<bool> present;        // the file has the column
+    std::vector<Problem> problems;    // found while reading the row
+};
+
+class RowSource {
+  public:
+    virtual ~RowSource() = default;
+    enum class Next { row, end, error };
+    virtual Next next(Row& row) = 0;
+    virtual std::string error() const = 0;
+    virtual std::size_t error_line() const = 0;
+};
+
+class CsvRows : public RowSource {
+  public:
+    CsvRows(std::FILE* file, const std::vector<InputColumn>& columns)
+        : reader_(file), columns_(columns) {}
+
+    // Reads the header: problems (a column named twice, no column of the kind) and the
+    // names of columns that are not the kind's.
+    bool header(std::vector<Problem>& problems, std::vector<std::string>& unknown) {
+        std::vector<std::string> names;
+        const CsvReader::Next n = reader_.next(names);
+        if (n == CsvReader::Next::error) {
+            problems.push_back({"header", reader_.error()});
+            return false;
+        }
+        if (n == CsvReader::Next::end) {
+            problems.push_back({"header", "the file is empty"});
+            return false;
+        }
+        header_line_ = reader_.line();
+        std::vector<bool> seen(columns_.size());
+        bool any = false;
+        for (const std::string& raw : names) {
+            const std::string name = lower(trim(raw));
+            int found = -1;
+            for (std::size_t i = 0; i < columns_.size(); ++i)
+                if (columns_[i].name == name) found = static_cast<int>(i);
+            map_.push_back(found);
+            if (found < 0) {
+                unknown.push_back(trim(raw));
+                continue;
+            }
+            if (seen[static_cast<std::size_t>(found)]) {
+                problems.push_back({name, "the column is named twice"});
+                continue;
+            }
+            seen[static_cast<std::size_t>(found)] = true;
+            any = true;
+        }
+        present_ = seen;
+        if (!any) problems.push_back({"header", "no column of this kind of record"});
+        return problems.empty();
+    }
+    std::size_t header_line() const { return header_line_; }
+
+    Next next(Row& row) override {
+        const CsvReader::Next n = reader_.next(fields_);
+        if (n == CsvReader::Next::end) return Next::end;
+        if (n == CsvReader::Next::error) return Next::error;
+        row.line = reader_.line();
+        // The strings of one row are handed to the next, so that their room is used again.
+        row.values.resize(columns_.size());
+        for (std::string& v : row.values)
+            v.clear();
+        row.present = present_;
+        row.problems.clear();
+        if (fields_.size() > map_.size())
+            row.problems.push_back({"row", std::to_string(fields_.size()) +
+                                               " fields where the header has " +
+                                               std::to_string(map_.size())});
+        // A row shorter than the header leaves its last columns blank.
+        for (std::size_t i = 0; i < fields_.size() && i < map_.size(); ++i)
+            if (map_[i] >= 0) row.values[static_cast<std::size_t>(map_[i])].swap(fields_[i]);
+        return Next::row;
+    }
+    std::string error() const override { return reader_.error(); }
+    std::size_t error_line() const override { return reader_.line(); }
+
+  private:
+    CsvReader reader_;
+    const std::vector<InputColumn>& columns_;
+    std::vector<int> map_;  // input column of each field of the header, -1 when unknown
+    std::vector<bool> present_;
+    std::vector<std::string> fields_;
+    std::size_t header_line_ = 1;
+};
+
+class CardRows : public RowSource {
+  public:
+    CardRows(std::FILE* file, const std::vector<InputColumn>& columns)
+        : reader_(file), columns_(columns) {}
+
+    Next next(Row& row) override {
+        Card card;
+        const VcardReader::Next n = reader_.next(card);
+        if (n == VcardReader::Next::end) return Next::end;
+        if (n == VcardReader::Next::error) return Next::error;
+        row.line = card.line;
+        row.values.assign(columns_.size(), std::string());
+        // A card says only what it has: every column is there, blank where the card has no
+        // value, so that a card never takes a date from a column it does not fill.
+        row.present.assign(columns_.size(), true);
+        row.problems = std::move(card.problems);
+        for (auto& [name, value] : card.values)
+            for (std::size_t i = 0; i < columns_.size(); ++i)
+                if (columns_[i].name == name && columns_[i].role == InputColumn::Role::value)
+                    row.values[i] = std::move(value);
+        return Next::row;
+    }
+    std::string error() const override { return reader_.error(); }
+    std::size_t error_line() const override { return reader_.line(); }
+
+  private:
+    VcardReader reader_;
+    const std::vector<InputColumn>& columns_;
+};
+
+// ---------------------------------------------------------------------------------------
+// A row through the program's form: each value into its field, as long as the field is, and
+// through the field's check; then the program's own test before it stores a form.
+
+// The checks of some fields write beside the form; here the screen is never shown.
+class SilentDevice : public Device {
+  public:
+    void present(const Screen&) override {}
+    int read_key() override { return key::esc; }
+    void tone(int, int) override {}
+    Date today() override { return {}; }
+};
+
+bool parse_iso(std::string_view text, std::string& year, std::string& month, std::string& day) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+    for (std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u})
+        if (text[i] < '0' || text[i] > '9') return false;
+    year = std::string(text.substr(2, 2));  // the record holds two digits of the year
+    month = std::string(text.substr(5, 2));
+    day = std::string(text.substr(8, 2));
+    return true;
+}
+
+class FormFiller {
+  public:
+    FormFiller(const ImportKind& kind, const std::vector<InputColumn>& columns)
+        : kind_(kind),
+          columns_(columns),
+          console_(device_),
+          buffer_(kind.fields.size(), kind.slot_width) {
+        const RecordKind& rk = *kind.kind;
+        for (std::size_t k = 0; k < rk.columns.size(); ++k) {
+            if (rk.columns[k].kind == ColumnKind::date_parts) continue;
+            field_columns_.push_back(k);
+        }
+        const std::size_t all = rk.columns.size() + rk.group.count * rk.group.columns.size();
+        for (std::size_t k = rk.columns.size(); k < all; ++k)
+            field_columns_.push_back(k);
+        value_of_.assign(all, -1);
+        iso_of_.assign(all, -1);
+        name_of_.assign(all, std::string());
+        for (const InputColumn& c : columns)
+            if (c.role == InputColumn::Role::value) name_of_[c.column] = c.name;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (columns[i].role == InputColumn::Role::value)
+                value_of_[columns[i].column] = static_cast<int>(i);
+            if (columns[i].role == InputColumn::Role::iso)
+                iso_of_[columns[i].column] = static_cast<int>(i);
+        }
+    }
+
+    // Fills and checks the form; the record (and its key, for kinds with one) when it passes.
+    void fill(const Row& row, std::vector<Problem>& problems, RecordBytes record,
+              std::optional<std::string>& key) {
+        buffer_.blank();
+        std::vector<std::string>& names = names_;  // kept from row to row, as its texts
+        names.resize(kind_.fields.size());
+        for (std::size_t f = 0; f < field_columns_.size() && f < kind_.fields.size(); ++f) {
+            if (static_cast<int>(f) == kind_.assigned_field) continue;
+            const std::size_t k = field_columns_[f];
+            names[f] = name_of_[k];
+            std::string utf8;
+            if (const std::optional<std::string> v = value(row, k, names[f], problems)) utf8 = *v;
+            std::string text;
+            if (std::string reason = to_cp437(utf8, text); !reason.empty()) {
+                problems.push_back({names[f], reason});
+                continue;
+            }
+            const std::string_view stored = trim_end(text);
+            const Field& field = kind_.fields[f];
+            if (stored.size() > static_cast<std::size_t>(field.length)) {
+                problems.push_back({names[f], "longer than its " + std::to_string(field.length) +
+                                                  " characters (" + std::to_string(stored.size()) +
+                                                  ")"});
+                continue;
+            }
+            buffer_.set_text(f, stored);
+            buffer_.set_used(f, used_length(stored));
+        }
+        if (!problems.empty()) return;
+        // The checks in the order of the form, each as leaving its field runs it. A field left
+        // empty is not checked: a form is left before the fields that are not needed.
+        for (std::size_t f = 0; f < field_columns_.size() && f < kind_.fields.size(); ++f) {
+            if (static_cast<int>(f) == kind_.assigned_field || buffer_.used(f) == 0) continue;
+            const Field& field = kind_.fields[f];
+            FieldSlot slot = buffer_.slot(f);
+            std::string_view message;
+            if (field.check != nullptr) message = field.check(slot);
+            if (message.empty() && field.context_check != nullptr) {
+                CheckContext context{console_, field, slot, &buffer_};
+                message = field.context_check(context);
+            }
+            if (!message.empty()) problems.push_back({names[f], std::string(trim_end(message))});
+        }
+        if (!problems.empty()) return;
+        if (kind_.complete != nullptr)
+            if (auto problem = kind_.complete(console_, buffer_)) {
+                problems.push_back(*problem);
+                return;
+            }
+        if (kind_.key != nullptr) {
+            key = kind_.key(buffer_);
+            if (!key) {
+                problems.push_back({names[static_cast<std::size_t>(kind_.key_field)],
+                                    std::string(trim_end(kind_.empty_key))});
+                return;
+            }
+        }
+        kind_.to_record(buffer_, record);
+    }
+
+  private:
+    // The value of column k: its own column, else its ISO form (a date column), else its
+    // part of an ISO date of parts (the address dates) when none of the parts is given.
+    std::optional<std::string> value(const Row& row, std::size_t k, std::string& name,
+                                     std::vector<Problem>& problems) const {
+        const RecordKind& rk = *kind_.kind;
+        const int own = value_of_[k];
+        if (own >= 0 && row.present[static_cast<std::size_t>(own)])
+            return row.values[static_cast<std::size_t>(own)];
+        if (k >= rk.columns.size()) return std::nullopt;  // a column of the group
+        const Column& column = rk.columns[k];
+        const int iso = iso_of_[k];
+        if (iso >= 0 && row.present[static_cast<std::size_t>(iso)]) {
+            name = columns_[static_cast<std::size_t>(iso)].name;
+            const std::string& text = row.values[static_cast<std::size_t>(iso)];
+            if (trim(text).empty()) return std::string();
+            std::string y, m, d;
+            if (!parse_iso(trim(text), y, m, d)) {
+                problems.push_back({name, "not a date YYYY-MM-DD"});
+                return std::nullopt;
+            }
+            return m + "/" + d + "/" + y;
+        }
+        for (std::size_t p = 0; p < rk.columns.size(); ++p) {
+            const Column& parts = rk.columns[p];
+            if (parts.kind != ColumnKind::date_parts || column.offset < parts.offset ||
+                column.offset >= parts.offset + parts.width)
+                continue;
+            const int whole = value_of_[p];
+            if (whole < 0 || !row.present[static_cast<std::size_t>(whole)]) return std::nullopt;
+            // Only when the file gives none of the three parts.
+            for (std::size_t q = 0; q < rk.columns.size(); ++q) {
+                const Column& other = rk.columns[q];
+                if (q != p && other.offset >= parts.offset &&
+                    other.offset < parts.offset + parts.width && value_of_[q] >= 0 &&
+                    row.present[static_cast<std::size_t>(value_of_[q])])
+                    return std::nullopt;
+            }
+            const std::string text = trim(row.values[static_cast<std::size_t>(whole)]);
+            if (text.empty()) return std::nullopt;
+            name = parts.name;
+            std::string y, m, d;
+            if (!parse_iso(text, y, m, d)) {
+                problems.push_back({name, "not a date YYYY-MM-DD"});
+                return std::nullopt;
+            }
+            const std::size_t part = (column.offset - parts.offset) / 2;  // month, day, year
+            return part == 0 ? m : part == 1 ? d : y;
+        }
+        return std::nullopt;
+    }
+
+    const ImportKind& kind_;
+    const std::vector<InputColumn>& columns_;
+    SilentDevice device_;
+    Console console_;
+    FormBuffer buffer_;
+    std::vector<std::size_t> field_columns_;  // the table's column of each form field
+    std::vector<int> value_of_;               // input column of each table column, or -1
+    std::vector<int> iso_of_;
+    std::vector<std::string> name_of_;  // each column's name in a file
+    std::vector<std::string> names_;    // the name each field's value came under
+};
+
+// ---------------------------------------------------------------------------------------
+// The run: every row checked, then every row stored.
+
+class Import {
+  public:
+    Import(const Arguments& a, std::FILE* out, std::FILE* err)
+        : a_(a),
+          kind_(*a.kind),
+          out_(out),
+          err_(err),
+          columns_(input_columns(*a.kind->kind)),
+          filler_(kind_, columns_) {
+        std::vector<std::string> names(kind_.file_names.begin(), kind_.file_names.end());
+        patch(names);
+        names_ = names;
+        if (kind_.kind->parent != nullptr) {
+            std::vector<std::string> parent{std::string(kind_.kind->parent->record_file)};
+            patch(parent);
+            parent_file_ = parent[0];
+        }
+        // The first file of the program's set: the parent's file for a kind kept per parent.
+        lock_file_ = kind_.kind->parent != nullptr ? parent_file_ : names_[0];
+        if (kind_.key != nullptr)
+            key_column_ = std::string(kind_.kind->columns[field_column(kind_.key_field)].name);
+        for (std::size_t i = 0; i < columns_.size(); ++i) {
+            if (columns_[i].role == InputColumn::Role::parent) parent_column_ = i;
+            if (columns_[i].role == InputColumn::Role::deleted) deleted_column_ = i;
+        }
+    }
+
+    int run() {
+        std::FILE* file = std::fopen(a_.file.c_str(), "rb");
+        if (file == nullptr) {
+            std::fprintf(err_, "%s: %s: cannot be opened\n", program.data(), a_.file.c_str());
+            return 1;
+        }
+        // The program's set of files is locked from before the check to the end, as a record
+        // program locks it, so that no program writes them between the check and the storing.
+        // A lock that cannot be had at all (a drive that cannot be written) leaves the opening
+        // to report what it finds, as in the programs.
+        FileSetLock lock;
+        if (lock.take(lock_file_) == FileSetLock::Take::in_use) {
+            std::fclose(file);
+            std::fprintf(err_, "%s: the %s files are in use by another program; nothing stored\n",
+                         program.data(), std::string(kind_.kind->name).c_str());
+            return 1;
+        }
+        // Pass one: every row checked, nothing written.
+        std::size_t refused = 0;
+        const int checked = pass(file, false, refused);
+        if (checked != 0) {
+            std::fclose(file);
+            return checked;
+        }
+        if (refused != 0) {
+            std::fclose(file);
+            std::fprintf(err_, "%s: %s: %zu %s refused; nothing stored\n", program.data(),
+                         a_.file.c_str(), refused, refused == 1 ? "row" : "rows");
+            close_all();
+            return 1;
+        }
+        if (a_.dry_run) {
+            std::fclose(file);
+            close_all();
+            std::fprintf(out_, "%s: %zu %s would be stored (--dry-run: nothing stored)\n",
+                         a_.file.c_str(), accepted_, accepted_ == 1 ? "row" : "rows");
+            return 0;
+        }
+        // Pass two: the checked records stored, or when they could not be kept aside, the
+        // same rows again.
+        if (spill_ != nullptr) {
+            std::fclose(file);
+            return replay();
+        }
+        std::rewind(file);
+        const int stored = pass(file, true, refused);
+        std::fclose(file);
+        return stored;
+    }
+
+    ~Import() {
+        if (spill_ != nullptr) std::fclose(spill_);
+    }
+
+  private:
+    struct Parent {
+        std::unique_ptr<Target> target;
+        std::uint32_t next = 0;  // the number the next record gets
+        std::uint32_t rows = 0;  // rows going to it
+    };
+
+    void patch(std::vector<std::string>& names) const {
+        if (a_.drive) {
+            patch_drive(names, *a_.drive);
+        } else if (auto drive = read_data_drive()) {
+            patch_drive(names, *drive);
+        }
+    }
+
+    std::vector<std::string> names_for(std::uint32_t parent) const {
+        std::vector<std::string> names = names_;
+        if (kind_.kind->parent != nullptr)
+            for (std::string& n : names)
+                if (auto at = n.find("00", 2); at != std::string::npos)
+                    n.replace(at, 2, two_digits(parent));
+        return names;
+    }
+
+    // Is the parent record there and live?
+    bool parent_on_file(std::uint32_t number) {
+        if (auto it = parents_on_file_.find(number); it != parents_on_file_.end())
+            return it->second;
+        bool live = false;
+        if (file_exists(parent_file_)) {
+            const Handle h = file_open(parent_file_, "r");
+            if (h != 0) {
+                PositionalStore store(*kind_.kind->parent->positional, h);
+                auto cursor = store.find(Query{.kind = Query::Kind::number, .number = number});
+                std::vector<std::uint8_t> record(kind_.kind->parent->record_size);
+                Match match;
+                live = cursor->next(match, record).found();
+                static_cast<void>(file_close(h));
+            }
+        }
+        parents_on_file_[number] = live;
+        return live;
+    }
+
+    void print(std::size_t line, const Problem& p) const {
+        std::fprintf(err_, "%s:%zu: %s: %s\n", a_.file.c_str(), line, p.column.c_str(),
+                     p.reason.c_str());
+    }
+
+    // One pass over the file. Checking, each row's problems are printed and refused counts
+    // the rows that have any; storing, each row goes to its target. The exit status when the
+    // pass must end the run, else 0.
+    int pass(std::FILE* file, bool storing, std::size_t& refused) {
+        std::unique_ptr<RowSource> source;
+        const bool vcard = is_vcard(file);
+        if (vcard) {
+            if (kind_.kind->order != RecordOrder::name) {
+                std::fprintf(err_, "%s: %s: a vCard file holds addresses, not %s\n", program.data(),
+                             a_.file.c_str(), std::string(kind_.kind->name).c_str());
+                return 1;
+            }
+            source = std::make_unique<CardRows>(file, columns_);
+        } else {
+            auto csv = std::make_unique<CsvRows>(file, columns_);
+            std::vector<Problem> problems;
+            std::vector<std::string> unknown;
+            const bool ok = csv->header(problems, unknown);
+            if (!storing) {
+                for (const std::string& name : unknown)
+                    std::fprintf(err_,
+                                 "%s:%zu: warning: column \"%s\" is not a column of %s; ignored\n",
+                                 a_.file.c_str(), csv->header_line(), name.c_str(),
+                                 std::string(kind_.kind->name).c_str());
+                for (const Problem& p : problems)
+                    print(csv->header_line(), p);
+            }
+            if (!ok) {
+                std::fprintf(err_, "%s: %s: nothing stored\n", program.data(), a_.file.c_str());
+                return 1;
+            }
+            source = std::move(csv);
+        }
+
+        std::vector<std::uint8_t> record(kind_.kind->record_size);
+        std::unordered_map<std::string, std::size_t> keys;  // key -> line, within the file
+        if (kind_.key != nullptr && !storing) keys.reserve(1 << 16);
+        std::size_t stored = 0;
+        std::size_t deleted_rows = 0;
+        Row row;
+        for (;;) {
+            const RowSource::Next n = source->next(row);
+            if (n == RowSource::Next::end) break;
+            if (n == RowSource::Next::error) {
+                std::fprintf(err_, "%s:%zu: %s\n", a_.file.c_str(), source->error_line(),
+                             source->error().c_str());
+                if (storing) return stop(stored, "the file could not be read again");
+                std::fprintf(err_, "%s: %s: nothing stored\n", program.data(), a_.file.c_str());
+                return 1;
+            }
+            if (deleted_column_ && row.present[*deleted_column_] &&
+                lower(trim(row.values[*deleted_column_])) == "yes") {
+                ++deleted_rows;
+                continue;  // an export's deleted record is not brought back
+            }
+            std::vector<Problem> problems = std::move(row.problems);
+            std::optional<std::string> key;
+            std::fill(record.begin(), record.end(), 0);
+            filler_.fill(row, problems, record, key);
+
+            // The parent: --vehicle, else the row's own column.
+            std::uint32_t parent = 0;
+            if (kind_.kind->parent != nullptr && problems.empty()) {
+                const std::string given = trim(parent_column_ ? row.values[*parent_column_] : "");
+                const std::uint32_t max = kind_.kind->parent->positional->max_number;
+                const std::string option(kind_.kind->parent_option.substr(2));
+                if (a_.parent) {
+                    parent = *a_.parent;
+                    if (!given.empty() && parent_number(given, max) != parent)
+                        problems.push_back({std::string(kind_.kind->parent_column),
+                                            "not " + option + " " + two_digits(parent) + " of " +
+                                                std::string(kind_.kind->parent_option)});
+                } else if (auto n2 = parent_number(given, max)) {
+                    parent = *n2;
+                } else {
+                    problems.push_back(
+                        {std::string(kind_.kind->parent_column),
+                         given.empty()
+                             ? "empty, and no " + std::string(kind_.kind->parent_option) + " given"
+                             : "\"" + given + "\" is no " + option + " number"});
+                }
+                if (problems.empty() && !parent_on_file(parent))
+                    problems.push_back({std::string(kind_.kind->parent_column),
+                                        "no " + option + " " + two_digits(parent) + " on file"});
+            }
+
+            Target* target = nullptr;
+            if (problems.empty()) {
+                Parent& p = parents_[parent];
+                if (!p.target) {
+                    p.target = make_target(kind_, names_for(parent));
+                    if (Result r = p.target->open(false); r.failed())
+                        return file_failure(r, "opened");
+                    if (Result r = p.target->next_number(p.next); r.failed())
+                        return file_failure(r, "read");
+                }
+                target = p.target.get();
+                if (!storing) {
+                    if (key) {
+                        const auto [at, fresh] = keys.emplace(*key, row.line);
+                        const std::string& column = key_column_;
+                        if (!fresh) {
+                            problems.push_back(
+                                {column, "the same as on line " + std::to_string(at->second)});
+                        } else {
+                            const Result used = target->key_in_use(*key);
+                            if (used.failed()) return file_failure(used, "read");
+                            if (used.found())
+                                problems.push_back(
+                                    {column, std::string(trim_end(kind_.duplicate_key))});
+                        }
+                    }
+                    const std::uint32_t max = target->max_number();
+                    if (problems.empty() && max != 0 && p.next + p.rows > max)
+                        problems.push_back(
+                            {std::string(kind_.kind->columns[0].name), message_line(kind_.full)});
+                    if (problems.empty()) ++p.rows;
+                }
+            }
+            if (!problems.empty()) {
+                if (storing) return stop(stored, "a row no longer passes its checks");
+                for (const Problem& p : problems)
+                    print(row.line, p);
+                ++refused;
+                continue;
+            }
+            if (!storing) {
+                ++accepted_;
+                keep_aside(parent, record);
+                continue;
+            }
+            if (const int status = put(*target, record, stored)) return status;
+        }
+        if (storing)
+            if (Result r = flush(stored); r.failed()) return stop(stored, message_of(r));
+        if (!storing) {
+            if (deleted_rows != 0)
+                std::fprintf(err_, "%s: warning: %zu %s marked deleted not imported\n",
+                             a_.file.c_str(), deleted_rows, deleted_rows == 1 ? "row" : "rows");
+            return 0;
+        }
+        if (Result r = finish_all(); r.failed()) return stop(stored, message_of(r), true);
+        std::fprintf(out_, "%s: %zu %s stored\n", a_.file.c_str(), stored,
+                     stored == 1 ? "row" : "rows");
+        return 0;
+    }
+
+    // Keeps a checked record with its parent's number in a temporary file beside the import
+    // (never on the data drive), so that storing needs no second reading of the rows. Without
+    // such a file the rows are read and checked again instead.
+    void keep_aside(std::uint32_t parent, const std::vector<std::uint8_t>& record) {
+        if (a_.dry_run || spill_failed_) return;
+        if (spill_ == nullptr) {
+            if ((spill_ = std::tmpfile()) == nullptr) {
+                spill_failed_ = true;
+                return;
+            }
+            std::setvbuf(spill_, nullptr, _IOFBF, 1 << 20);
+        }
+        if (std::fwrite(&parent, sizeof parent, 1, spill_) != 1 ||
+            std::fwrite(record.data(), record.size(), 1, spill_) != 1) {
+            std::fclose(spill_);
+            spill_ = nullptr;
+            spill_failed_ = true;
+        }
+    }
+
+    // The records kept aside, each to its store.
+    int replay() {
+        std::size_t stored = 0;
+        std::vector<std::uint8_t> record(kind_.kind->record_size);
+        if (std::fflush(spill_) != 0 || std::fseek(spill_, 0, SEEK_SET) != 0)
+            return stop(stored, "the checked rows could not be read back");
+        for (std::size_t i = 0; i < accepted_; ++i) {
+            std::uint32_t parent = 0;
+            if (std::fread(&parent, sizeof parent, 1, spill_) != 1 ||
+                std::fread(record.data(), record.size(), 1, spill_) != 1) {
+                static_cast<void>(flush(stored));
+                return stop(stored, "the checked rows could not be read back");
+            }
+            if (const int status = put(*parents_[parent].target, record, stored)) return status;
+        }
+        if (Result r = flush(stored); r.failed()) return stop(stored, message_of(r));
+        if (Result r = finish_all(); r.failed()) return stop(stored, message_of(r), true);
+        std::fprintf(out_, "%s: %zu %s stored\n", a_.file.c_str(), stored,
+                     stored == 1 ? "row" : "rows");
+        return 0;
+    }
+
+    // One checked record towards its store: into the batch, which goes to the store when it
+    // is full or the next record goes elsewhere. An exit status when storing must stop.
+    int put(Target& target, const std::vector<std::uint8_t>& record, std::size_t& stored) {
+        if (!target.opened())
+            if (Result r = target.open(true); r.failed()) {
+                if (Result f = flush(stored); f.failed()) return stop(stored, message_of(f));
+                return stop(stored, message_of(r));
+            }
+        if (&target != batch_target_ || batch_.size() >= batch_records * record.size())
+            if (Result r = flush(stored); r.failed()) return stop(stored, message_of(r));
+        batch_target_ = &target;
+        batch_.insert(batch_.end(), record.begin(), record.end());
+        return 0;
+    }
+
+    // Stores the batch of records collected; stored grows by those stored.
+    Result flush(std::size_t& stored) {
+        if (batch_.empty()) return {};
+        std::size_t n = 0;
+        const Result r = batch_target_->store_many(batch_, kind_.kind->record_size, n);
+        stored += n;
+        batch_.clear();
+        return r;
+    }
+
+    // The form field's column in the kind's table.
+    std::size_t field_column(int field) const {
+        std::size_t f = 0;
+        const auto& columns = kind_.kind->columns;
+        for (std::size_t k = 0; k < columns.size(); ++k) {
+            if (columns[k].kind == ColumnKind::date_parts) continue;
+            if (f++ == static_cast<std::size_t>(field)) return k;
+        }
+        return 0;
+    }
+
+    std::string message_of(Result r) const {
+        const auto m = static_cast<std::size_t>(r.message());
+        return m < kind_.messages.size() ? message_line(kind_.messages[m]) : "a file failed";
+    }
+
+    bool is_vcard(std::FILE* file) {
+        char head[64] = {};
+        const std::size_t n = std::fread(head, 1, sizeof head - 1, file);
+        std::rewind(file);
+        std::string text = lower(std::string_view(head, n));
+        if (text.rfind("\xef\xbb\xbf", 0) == 0) text.erase(0, 3);
+        while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+            text.erase(0, 1);
+        return text.rfind("begin:vcard", 0) == 0;
+    }
+
+    int file_failure(Result r, const char* what) {
+        std::fprintf(err_, "%s: the %s files could not be %s: %s; nothing stored\n", program.data(),
+                     std::string(kind_.kind->name).c_str(), what, message_of(r).c_str());
+        close_all();
+        return 1;
+    }
+
+    Result finish_all() {
+        Result outcome;
+        for (auto& [number, p] : parents_)
+            if (p.target)
+                if (Result r = p.target->finish(); r.failed() && outcome.succeeded()) outcome = r;
+        return outcome;
+    }
+    void close_all() { static_cast<void>(finish_all()); }
+
+    // A failure while storing: what is stored stays, and the programs find it.
+    int stop(std::size_t stored, const std::string& why, bool finishing = false) {
+        if (!finishing) static_cast<void>(finish_all());
+        std::fprintf(err_,
+                     "%s: %s: %s after %zu %s stored; the rows stored are kept and the program "
+                     "finds them when it next opens its files\n",
+                     program.data(), a_.file.c_str(), why.c_str(), stored,
+                     stored == 1 ? "row" : "rows");
+        return status_stored_in_part;
+    }
+
+    const Arguments& a_;
+    const ImportKind& kind_;
+    std::FILE* out_;
+    std::FILE* err_;
+    std::vector<InputColumn> columns_;
+    FormFiller filler_;
+    std::vector<std::string> names_;
+    std::string parent_file_;
+    std::string lock_file_;
+    std::optional<std::size_t> parent_column_;
+    std::string key_column_;
+    std::optional<std::size_t> deleted_column_;
+    std::map<std::uint32_t, Parent> parents_;
+    std::map<std::uint32_t, bool> parents_on_file_;
+    std::size_t accepted_ = 0;
+    // Records waiting to be stored, all for batch_target_.
+    static constexpr std::size_t batch_records = 256;
+    std::vector<std::uint8_t> batch_;
+    Target* batch_target_ = nullptr;
+    std::FILE* spill_ = nullptr;  // the checked records, kept aside
+    bool spill_failed_ = false;
+};
+
+}  // namespace
+
+int run_import(std::span<const std::string_view> args, std::FILE* out, std::FILE* err) {
+    const auto usage = [&](const std::string& problem) {
+        std::fprintf(err, "%s: %s; %s\n", program.data(), problem.c_str(), usage_line().c_str());
+        return 2;
+    };
+    if (args.size() == 1 && args[0] == "--help") {
+        print_help(out);
+        return std::fflush(out) == 0 ? 0 : 1;
+    }
+    if (args.size() == 1 && args[0] == "--version") {
+        print_version(out, program);
+        return std::fflush(out) == 0 ? 0 : 1;
+    }
+    Arguments a;
+    std::string_view parent_option;
+    std::optional<std::string_view> parent_value;
+    bool have_file = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        const auto value = [&]() -> std::optional<std::string_view> {
+            if (i + 1 >= args.size()) return std::nullopt;
+            return args[++i];
+        };
+        if (arg == "--dry-run") {
+            a.dry_run = true;
+        } else if (arg == "--vehicle" || arg == "--hobby") {
+            parent_option = arg;
+            parent_value = value();
+            if (!parent_value) return usage(std::string(arg) + " needs a number");
+        } else if (arg == "--drive") {
+            auto v = value();
+            if (!v || v->size() != 1 || !drive_directory((*v)[0]))
+                return usage("--drive needs one drive letter");
+            a.drive = static_cast<char>(std::tolower(static_cast<unsigned char>((*v)[0])));
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return usage("unknown option '" + std::string(arg) + "'");
+        } else if (a.kind == nullptr) {
+            a.kind = find_import_kind(arg);
+            if (a.kind == nullptr) return usage("unknown record kind '" + std::string(arg) + "'");
+        } else if (!have_file) {
+            a.file = std::string(arg);
+            have_file = true;
+        } else {
+            return usage("one file at a time");
+        }
+    }
+    if (a.kind == nullptr) return usage("no record kind given");
+    if (!have_file) return usage("no file given");
+    if (parent_value) {
+        const RecordKind& kind = *a.kind->kind;
+        if (kind.parent == nullptr || kind.parent_option != parent_option)
+            return usage(std::string(parent_option) + " does not apply to " +
+                         std::string(kind.name));
+        a.parent = parent_number(*parent_value, kind.parent->positional->max_number);
+        if (!a.parent)
+            return usage(std::string(parent_option) + " needs a number from 1 to " +
+                         std::to_string(kind.parent->positional->max_number));
+    }
+    Import run(a, out, err);
+    return run.run();
+}
+
+}  // namespace md::importing

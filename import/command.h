@@ -1,0 +1,24 @@
+// mdimport's command line and its run, apart from main so that tests run it in-process:
+//
+//   mdimport KIND FILE [--dry-run] [--vehicle NN] [--drive X]
+//
+// Every row of FILE (CSV, or vCard for addresses) is checked as the program's form checks
+// what is typed into it before anything is stored. Any row that cannot be stored is listed as
+// FILE:LINE: column: reason on err and nothing is written (exit status 1); --dry-run only
+// checks. Otherwise every row is stored through the program's record store (exit status 0);
+// a file that fails meanwhile is said with the number of rows stored by then (exit status
+// 74). Usage errors give exit status 2.
+#pragma once
+
+#include <cstdio>
+#include <span>
+#include <string_view>
+
+namespace md::importing {
+
+int run_import(std::span<const std::string_view> args, std::FILE* out, std::FILE* err);
+
+// The exit status of a file failure while storing (EX_IOERR).
+inline constexpr int status_stored_in_part = 74;
+
+}  // namespace md::importing

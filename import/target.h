@@ -1,0 +1,59 @@
+// Where the rows of an import go: the record store of the kind's program, opened as the
+// program opens it, so that the sorted index's merge, the B-tree inserts and the numbered
+// appends with all their safety do the writing.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "import/kinds.h"
+#include "storage/result.h"
+#include "storage/store.h"
+
+namespace md::importing {
+
+class Target {
+  public:
+    virtual ~Target() = default;
+    // Opens the files as the program does: a copy stopped between its renames is finished,
+    // and records that no index entry reaches are indexed again. With create false a record
+    // file that does not exist is left so (the kind has no records yet) and nothing is
+    // opened; with create true it is created. msg_open (or the recovery's message) on failure.
+    virtual Result open(bool create) = 0;
+    bool opened() const { return opened_; }
+    // Is the key taken by a record on file? Not found while nothing is open.
+    virtual Result key_in_use(std::string_view key) = 0;
+    // The number the next record gets, from 1.
+    virtual Result next_number(std::uint32_t& number) = 0;
+    // The highest number the kind's records can carry; 0 for no limit.
+    virtual std::uint32_t max_number() const = 0;
+    // Stores one record as the program's ADD does.
+    virtual Result store(ConstRecordBytes record) = 0;
+    // Stores records that follow one another in records, as that many stores in turn; stored
+    // says how many are stored (all of them unless a file failed).
+    virtual Result store_many(ConstRecordBytes records, std::size_t record_size,
+                              std::size_t& stored) {
+        stored = 0;
+        for (std::size_t at = 0; at + record_size <= records.size(); at += record_size) {
+            if (Result r = store(records.subspan(at, record_size)); r.failed()) return r;
+            ++stored;
+        }
+        return {};
+    }
+    // Ends the storing (the sorted index merges its new entries) and closes the files.
+    virtual Result finish() = 0;
+
+  protected:
+    bool opened_ = false;
+};
+
+// names: the program's data file names with their drive letters (record file first).
+std::unique_ptr<Target> make_target(const ImportKind& kind, std::vector<std::string> names);
+
+// Does the program's file exist on its drive?
+bool file_exists(std::string_view name);
+
+}  // namespace md::importing

@@ -1,0 +1,48 @@
+#include "platform/command_line.h"
+
+#include <string>
+
+#ifndef MERIDALE_VERSION
+#error "MERIDALE_VERSION is set by the build"
+#endif
+
+namespace md {
+
+std::string_view suite_version() {
+    return MERIDALE_VERSION;
+}
+
+void print_version(std::FILE* out, std::string_view program) {
+    std::fprintf(out, "%.*s (MERIDALE) %.*s\n", static_cast<int>(program.size()), program.data(),
+                 static_cast<int>(suite_version().size()), suite_version().data());
+}
+
+std::optional<int> screen_program_arguments(std::span<char*> args, const ProgramAbout& about,
+                                            std::FILE* out, std::FILE* err) {
+    if (args.size() <= 1) return std::nullopt;
+    const std::string_view first = args[1] != nullptr ? args[1] : "";
+    const auto name = [&] { return std::string(about.name); };
+    if (args.size() == 2 && first == "--help") {
+        std::fprintf(out,
+                     "Usage: %s [--help | --version]\n"
+                     "%s: %.*s, a full-screen program of the MERIDALE suite.\n"
+                     "Run it without arguments in a terminal of at least 80 x 25.\n",
+                     name().c_str(), name().c_str(), static_cast<int>(about.purpose.size()),
+                     about.purpose.data());
+        if (!about.details.empty())
+            std::fprintf(out, "%.*s", static_cast<int>(about.details.size()), about.details.data());
+        std::fprintf(out, "See the man page or README for its keys and settings.\n");
+        return std::fflush(out) == 0 ? 0 : 1;
+    }
+    if (args.size() == 2 && first == "--version") {
+        print_version(out, about.name);
+        return std::fflush(out) == 0 ? 0 : 1;
+    }
+    const std::string shown =
+        args.size() == 2 ? "unknown argument '" + std::string(first) + "'" : "too many arguments";
+    std::fprintf(err, "%s: %s; usage: %s [--help | --version]\n", name().c_str(), shown.c_str(),
+                 name().c_str());
+    return 2;
+}
+
+}  // namespace md

@@ -1,0 +1,289 @@
+// Inventory rows in CSV as people have them, against the records and index entries written
+// byte for byte, or against the errors printed with nothing written.
+#include <algorithm>
+
+#include "inventory/record.h"
+#include "platform/file_lock.h"
+#include "tests/import/import_support.h"
+
+namespace md::importing::test {
+namespace {
+
+using exporting::test::bytes_of;
+using exporting::test::item_entry;
+
+struct Item {
+    std::int32_t number;
+    std::string_view description = "";
+    std::string_view purchase_date = "";
+    float cost = 0.0f;
+    float value = 0.0f;
+    std::string_view comments = "";
+    std::string_view model = "";
+};
+
+std::string record(const Item& i) {
+    inventory::Record r;
+    inventory::reset_record(r);
+    inventory::set_item_number(r, i.number);
+    inventory::set_text(r, inventory::description, i.description);
+    inventory::set_text(r, inventory::model_id, i.model);
+    inventory::set_text(r, inventory::purchase_date, i.purchase_date);
+    inventory::set_purchase_cost(r, i.cost);
+    inventory::set_market_value(r, i.value);
+    inventory::set_text(r, inventory::comments, i.comments);
+    return bytes_of(r);
+}
+
+// The index of records written in this order: live entries sorted by item number.
+std::string index_of(const std::vector<Item>& items) {
+    std::vector<std::pair<std::int32_t, std::int32_t>> keys;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        keys.emplace_back(items[i].number, static_cast<std::int32_t>(300 * i));
+    std::sort(keys.begin(), keys.end());
+    std::string index;
+    for (auto [number, position] : keys)
+        index += item_entry(number, flag_live, position);
+    return index;
+}
+
+struct StoredCase {
+    const char* what;
+    std::string csv;
+    std::vector<Item> items;  // in file order
+};
+
+class InventoryImport : public ImportFixture {};
+
+TEST_F(InventoryImport, RowsAreStoredAsTheFormStoresThem) {
+    const StoredCase cases[] = {
+        {"header in any order and case, missing columns blank",
+         "Description,ITEM_NUMBER,purchase_cost\r\nLamp,12,10\r\nDesk,3,0.50\r\n",
+         {{12, "Lamp", "", 10.0f}, {3, "Desk", "", 0.5f}}},
+        {"LF line ends, a byte-order mark, no line end at the end",
+         "\xEF\xBB\xBFitem_number,description\n5,Chair\n6,Stool",
+         {{5, "Chair"}, {6, "Stool"}}},
+        {"quoted fields with commas, quotes and blanks kept in front",
+         "item_number,description,comments\r\n1,\"Sofa, leather\",\"say \"\"hi\"\"\"\r\n"
+         "2,\"  indented\",\r\n",
+         {{1, "Sofa, leather", "", 0, 0, "say \"hi\""}, {2, "  indented"}}},
+        {"dates and dollars rewritten by the form's checks",
+         "item_number,purchase_date,purchase_cost,market_value\r\n9,7-3-86,\"$1,250.50\","
+         "1500000\r\n",
+         {{9, "", "07/03/86", 1250.5f, 1500000.0f}}},
+        {"the ISO date column read when the date column is absent",
+         "item_number,purchase_date_iso\r\n4,1986-07-03\r\n5,\r\n",
+         {{4, "", "07/03/86"}, {5}}},
+        {"UTF-8 text as code page 437",
+         "item_number,description,comments\r\n8,Caf\xC3\xA9 table,\xC2\xA3\x35 gift\r\n",
+         {{8, "Caf\x82 table", "", 0, 0,
+           "\x9c"
+           "5 gift"}}},
+        {"trailing blanks are the record's blank fill, a full field fits",
+         "item_number,model_id\r\n7,ABCDEFGHIJKLMNO   \r\n",
+         {{7, "", "", 0, 0, "", "ABCDEFGHIJKLMNO"}}},
+        {"blank lines passed over, a short row blank at its end",
+         "item_number,description,comments\r\n\r\n11,Vase\r\n\r\n",
+         {{11, "Vase"}}},
+    };
+    for (const StoredCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(drive_b());
+        input("items.csv", c.csv);
+        const Ran r = import({"inventory", "items.csv"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        std::string records;
+        for (const Item& i : c.items)
+            records += record(i);
+        EXPECT_EQ(file("inv00.dat"), records);
+        EXPECT_EQ(file("inv00.idx"), index_of(c.items));
+    }
+}
+
+struct RefusedCase {
+    const char* what;
+    std::string csv;
+    std::string errors;
+};
+
+TEST_F(InventoryImport, EveryBadRowIsListedAndNothingIsWritten) {
+    // One item on file already.
+    put("inv00.dat", record({50, "On file"}));
+    put("inv00.idx", item_entry(50, flag_live, 0));
+    const RefusedCase cases[] = {
+        {"the field checks' messages, each bad row by its line",
+         "item_number,purchase_date,purchase_cost,description\r\n"
+         "1,13/01/86,,ok\r\n"
+         "2,,12.5,ok\r\n"
+         "3,,,ok\r\n"
+         "4a,,,\r\n",
+         "items.csv:2: purchase_date: Enter date - mm/dd/yy\n"
+         "items.csv:3: purchase_cost: Enter a dollar value\n"
+         "items.csv:5: item_number: Enter numeric item number\n"
+         "mdimport: items.csv: 3 rows refused; nothing stored\n"},
+        {"a text longer than its field, an amount longer than its field, a number too long",
+         "item_number,description,purchase_cost\r\n"
+         "1," +
+             std::string(51, 'x') + ",\r\n2,,12345678.00\r\n1234567,,\r\n",
+         "items.csv:2: description: longer than its 50 characters (51)\n"
+         "items.csv:3: purchase_cost: longer than its 10 characters (11)\n"
+         "items.csv:4: item_number: longer than its 6 characters (7)\n"
+         "mdimport: items.csv: 3 rows refused; nothing stored\n"},
+        {"a character without a code page 437 form, bytes that are not UTF-8",
+         "item_number,description\r\n1,\xE2\x82\xAC 5\r\n2,\xC3\r\n",
+         "items.csv:2: description: U+20AC has no code page 437 form\n"
+         "items.csv:3: description: bytes that are not UTF-8\n"
+         "mdimport: items.csv: 2 rows refused; nothing stored\n"},
+        {"keys: empty, on file, twice in the file",
+         "item_number,description\r\n,x\r\n50,x\r\n7,x\r\n7,y\r\n",
+         "items.csv:2: item_number: Enter numeric item number\n"
+         "items.csv:3: item_number: Duplicate item number\n"
+         "items.csv:5: item_number: the same as on line 4\n"
+         "mdimport: items.csv: 3 rows refused; nothing stored\n"},
+        {"a row with more fields than the header, a quoted field over two lines is one row",
+         "item_number,description\r\n1,a,b\r\n2,\"two\nlines\"\r\n",
+         "items.csv:2: row: 3 fields where the header has 2\n"
+         "items.csv:3: description: U+000A has no code page 437 form\n"
+         "mdimport: items.csv: 2 rows refused; nothing stored\n"},
+        {"a bad ISO date", "item_number,warranty_date_iso\r\n1,3 July 1986\r\n",
+         "items.csv:2: warranty_date_iso: not a date YYYY-MM-DD\n"
+         "mdimport: items.csv: 1 row refused; nothing stored\n"},
+        {"a file that ends inside quotes", "item_number,description\r\n1,\"open\r\n",
+         "items.csv:2: the file ends inside a quoted field\nmdimport: items.csv: nothing stored\n"},
+        {"a header with no column of the kind", "name,city\r\nAnn,Paris\r\n",
+         "items.csv:1: warning: column \"name\" is not a column of inventory; ignored\n"
+         "items.csv:1: warning: column \"city\" is not a column of inventory; ignored\n"
+         "items.csv:1: header: no column of this kind of record\n"
+         "mdimport: items.csv: nothing stored\n"},
+        {"a column named twice", "item_number,Item_Number\r\n1,2\r\n",
+         "items.csv:1: item_number: the column is named twice\nmdimport: items.csv: nothing "
+         "stored\n"},
+    };
+    for (const RefusedCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        input("items.csv", c.csv);
+        const Ran r = import({"inventory", "items.csv"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, c.errors);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST_F(InventoryImport, UnknownColumnsAreAWarningAndDryRunOnlyChecks) {
+    input("items.csv", "item_number,colour,description\r\n1,red,Lamp\r\n");
+    const Ran dry = import({"inventory", "items.csv", "--dry-run"});
+    EXPECT_EQ(dry.status, 0);
+    EXPECT_EQ(dry.err,
+              "items.csv:1: warning: column \"colour\" is not a column of inventory; ignored\n");
+    EXPECT_EQ(dry.out, "items.csv: 1 row would be stored (--dry-run: nothing stored)\n");
+    EXPECT_FALSE(std::filesystem::exists(drive_b() / "inv00.dat"));
+
+    const Ran r = import({"inventory", "items.csv"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "items.csv: 1 row stored\n");
+    EXPECT_EQ(file("inv00.dat"), record({1, "Lamp"}));
+}
+
+TEST_F(InventoryImport, RowsAnExportMarkedDeletedAreNotBroughtBack) {
+    input("items.csv", "item_number,description,deleted\r\n1,Kept,no\r\n2,Gone,YES\r\n");
+    const Ran r = import({"inventory", "items.csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "items.csv: warning: 1 row marked deleted not imported\n");
+    EXPECT_EQ(file("inv00.dat"), record({1, "Kept"}));
+}
+
+TEST_F(InventoryImport, NewRowsJoinTheItemsOnFile) {
+    put("inv00.dat", concat(record({50, "On file"}), record({20, "Deleted"})));
+    put("inv00.idx", concat(item_entry(20, flag_deleted, 300), item_entry(50, flag_live, 0)));
+    // A deleted item's number is free again, as ADD finds it.
+    input("items.csv", "item_number,description\r\n20,Again\r\n60,New\r\n");
+    const Ran r = import({"inventory", "items.csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(file("inv00.dat"), concat(record({50, "On file"}), record({20, "Deleted"}),
+                                        record({20, "Again"}), record({60, "New"})));
+    EXPECT_EQ(file("inv00.idx"),
+              concat(item_entry(20, flag_live, 600), item_entry(20, flag_deleted, 300),
+                     item_entry(50, flag_live, 0), item_entry(60, flag_live, 900)));
+}
+
+TEST_F(InventoryImport, CommandLine) {
+    const struct {
+        std::vector<std::string_view> args;
+        int status;
+        std::string_view err_start;
+    } cases[] = {
+        {{}, 2, "mdimport: no record kind given; usage: mdimport KIND FILE"},
+        {{"inventory"}, 2, "mdimport: no file given; usage:"},
+        {{"stamps", "a.csv"}, 2, "mdimport: unknown record kind 'stamps'; usage:"},
+        {{"inventory", "a.csv", "b.csv"}, 2, "mdimport: one file at a time; usage:"},
+        {{"inventory", "a.csv", "--vehicle", "01"},
+         2,
+         "mdimport: --vehicle does not apply to inventory;"},
+        {{"transactions", "a.csv", "--vehicle", "100"},
+         2,
+         "mdimport: --vehicle needs a number from 1 to 99;"},
+        {{"inventory", "a.csv", "--drive", "1"}, 2, "mdimport: --drive needs one drive letter;"},
+        {{"inventory", "a.csv", "--fast"}, 2, "mdimport: unknown option '--fast';"},
+        {{"inventory", "missing.csv"}, 1, "mdimport: missing.csv: cannot be opened\n"},
+    };
+    for (const auto& c : cases) {
+        const Ran r = import(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err.substr(0, c.err_start.size()), c.err_start);
+    }
+    const Ran version = import({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.substr(0, 19), "mdimport (MERIDALE)");
+    const Ran help = import({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--dry-run"), std::string::npos);
+}
+
+TEST_F(InventoryImport, FilesThatAProgramHasOpenAreRefused) {
+    input("items.csv", "item_number\r\n1\r\n");
+    input("cars.csv", "make\r\nFord\r\n");
+    input("log.csv", "vehicle,date,type\r\n01,7/3/86,3\r\n");
+    FileSetLock inventory;  // as mdinv and mdauto hold them while they run
+    FileSetLock automobile;
+    ASSERT_EQ(inventory.take("b:inv00.dat"), FileSetLock::Take::taken);
+    ASSERT_EQ(automobile.take("b:veh00.dat"), FileSetLock::Take::taken);
+    const Ran r = import({"inventory", "items.csv"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "mdimport: the inventory files are in use by another program; nothing stored\n");
+    EXPECT_EQ(import({"vehicles", "cars.csv"}).status, 1);
+    EXPECT_EQ(import({"transactions", "log.csv"}).err,
+              "mdimport: the transactions files are in use by another program; nothing stored\n");
+    EXPECT_FALSE(std::filesystem::exists(drive_b() / "inv00.dat"));
+
+    inventory.release();
+    EXPECT_EQ(import({"inventory", "items.csv"}).status, 0);
+}
+
+TEST_F(InventoryImport, FilesThatCannotBeOpenedStoreNothing) {
+    std::filesystem::create_directories(drive_b() / "inv00.dat");  // no file can be opened there
+    input("items.csv", "item_number\r\n1\r\n");
+    const Ran r = import({"inventory", "items.csv"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "mdimport: the inventory files could not be opened: Unable to open inventory file; "
+              "nothing stored\n");
+    EXPECT_FALSE(std::filesystem::exists(drive_b() / "inv00.idx"));
+}
+
+TEST_F(InventoryImport, TheDriveComesFromTheSettingsFileOrTheCommandLine) {
+    input("items.csv", "item_number\r\n1\r\n");
+    ASSERT_EQ(import({"inventory", "items.csv", "--drive", "C"}).status, 0);
+    EXPECT_EQ(TempDrives::read(drives.drive('c') / "inv00.dat"), record({1}));
+    EXPECT_FALSE(std::filesystem::exists(drive_b() / "inv00.dat"));
+
+    // The settings file in the current directory names drive d.
+    TempDrives::write(std::filesystem::current_path() / "sys00.sys", "d" + std::string(127, ' '));
+    ASSERT_EQ(import({"inventory", "items.csv"}).status, 0);
+    EXPECT_EQ(TempDrives::read(drives.drive('d') / "inv00.dat"), record({1}));
+    EXPECT_FALSE(std::filesystem::exists(drive_b() / "inv00.dat"));
+}
+
+}  // namespace
+}  // namespace md::importing::test
