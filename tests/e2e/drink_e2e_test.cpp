@@ -98,7 +98,14 @@ TEST(DrinkEndToEnd, ADrinkTypedOnTheFormIsStoredByteForByte) {
     EXPECT_EQ(p.text(11, 16, 6), "Cognac");
     EXPECT_EQ(p.text(11, 42, 10), "Shake hard");
     p.send("a");  // stored, and a new blank form
-    ASSERT_TRUE(p.wait_until([&] { return p.text(8, 3, 7) == "       "; }, patience)) << p.render();
+    // The blank form is drawn before row 24 leaves the sub-bar's help, so wait for the
+    // form's own text: an Esc sent earlier would meet a stale row 24 below.
+    ASSERT_TRUE(p.wait_until(
+        [&] {
+            return p.text(8, 3, 7) == "       " && p.text(24, 0, 25) == "Add new drink information";
+        },
+        patience))
+        << p.render();
     p.send(keys::esc);
     ASSERT_TRUE(p.wait_for_text(24, 0, "Press <return>  to add new data", patience)) << p.render();
     p.send("r");

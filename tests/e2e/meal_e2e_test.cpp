@@ -82,7 +82,14 @@ TEST(MealEndToEnd, ARecipeTypedOnTheFormIsStoredAndTheProgramEndsCleanly) {
     EXPECT_EQ(p.text(11, 42, 14), "Brown the beef");
     EXPECT_EQ(p.text(11, 8, 2), "lb");
     p.send("a");  // ADD on the sub-bar: stored, and a new blank form
-    ASSERT_TRUE(p.wait_until([&] { return p.text(8, 3, 5) == "     "; }, patience)) << p.render();
+    // The blank form is drawn before row 24 leaves the sub-bar's help, so wait for the
+    // form's own text: an Esc sent earlier would meet a stale row 24 below.
+    ASSERT_TRUE(p.wait_until(
+        [&] {
+            return p.text(8, 3, 5) == "     " && p.text(24, 0, 26) == "Add new recipe information";
+        },
+        patience))
+        << p.render();
     p.send(keys::esc);  // alone, so that it is not taken for Alt with the next key
     ASSERT_TRUE(p.wait_for_text(24, 0, "Press <return>  to add new data", patience)) << p.render();
     p.send("r");
