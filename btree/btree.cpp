@@ -12,6 +12,7 @@ constexpr std::size_t kind_offset = 511;
 constexpr std::uint8_t leaf_kind = 'Y';
 constexpr std::uint8_t inner_kind = 'N';
 constexpr std::uint32_t last_block_number = 65535;
+constexpr std::uint16_t no_slot = 0xFFFF;
 
 std::uint16_t get_word(const BtreeBlock& block, std::size_t offset) {
     return static_cast<std::uint16_t>(block[offset] | (block[offset + 1] << 8));
@@ -186,6 +187,13 @@ int BtreePackage::free_index_number() const {
     return 0;
 }
 
+void BtreePackage::end_holding(OpenIndex& index) {
+    index.holding = false;
+    index.pool.reset();
+    index.slot_of = std::vector<std::uint16_t>();
+    index.held_count = 0;
+}
+
 BtreePackage::OpenIndex* BtreePackage::open_index(std::uint16_t number) {
     if (number < 1 || number > btree_index_count) return nullptr;
     OpenIndex& index = table_[number - 1u];
@@ -193,9 +201,7 @@ BtreePackage::OpenIndex* BtreePackage::open_index(std::uint16_t number) {
 }
 
 void BtreePackage::release(OpenIndex& index) {
-    index.holding = false;
-    index.held = std::vector<std::unique_ptr<BtreeBlock>>();
-    index.held_count = 0;
+    end_holding(index);
     index.header.reset();
     index.node.reset();
     index.in_use = false;
@@ -204,8 +210,8 @@ void BtreePackage::release(OpenIndex& index) {
 }
 
 int BtreePackage::read_block(OpenIndex& index, std::uint16_t block, BtreeBlock& buffer) {
-    if (block < index.held.size() && index.held[block]) {
-        buffer = *index.held[block];
+    if (index.holding && index.slot_of[block] != no_slot) {
+        buffer = index.pool[index.slot_of[block]];
         return btree_error::done;
     }
     const auto offset = static_cast<std::int32_t>(block * btree_block_size);
@@ -231,15 +237,15 @@ int BtreePackage::write_to_file(OpenIndex& index, std::uint16_t block, const Btr
 
 int BtreePackage::write_block(OpenIndex& index, std::uint16_t block, const BtreeBlock& buffer) {
     if (!index.holding) return write_to_file(index, block, &buffer, 1);
-    if (block >= index.held.size())
-        index.held.resize(std::min<std::size_t>(last_block_number + 1,
-                                                std::max<std::size_t>(block + 1u, 64) * 2));
-    if (!index.held[block]) {
-        index.held[block].reset(new (std::nothrow) BtreeBlock);
-        if (!index.held[block]) return btree_error::no_memory;
-        ++index.held_count;
+    std::uint16_t& slot = index.slot_of[block];
+    if (slot == no_slot) {
+        // A pool still full after a failed write is written before it takes another block.
+        if (index.held_count * btree_block_size >= index.hold_limit) {
+            if (int r = write_held(index); r != 0) return r;
+        }
+        slot = static_cast<std::uint16_t>(index.held_count++);
     }
-    *index.held[block] = buffer;
+    index.pool[slot] = buffer;
     // A walk bounds its leaves by the blocks of the file; held ones count as written.
     index.blocks_in_file = std::max(index.blocks_in_file, static_cast<std::uint32_t>(block) + 1);
     if (index.held_count * btree_block_size >= index.hold_limit) return write_held(index);
@@ -259,17 +265,17 @@ int BtreePackage::write_held(OpenIndex& index) {
         run.clear();
         return r;
     };
-    for (std::size_t b = 0; b < index.held.size(); ++b) {
-        if (!index.held[b]) continue;
+    if (index.held_count == 0) return btree_error::done;
+    for (std::size_t b = 0; b < index.slot_of.size(); ++b) {
+        if (index.slot_of[b] == no_slot) continue;
         if (!run.empty() && (b != first + run.size() || run.size() == run_limit)) {
             if (int r = send(); r != 0) return r;
         }
         if (run.empty()) first = b;
-        run.push_back(*index.held[b]);
+        run.push_back(index.pool[index.slot_of[b]]);
     }
     if (int r = send(); r != 0) return r;
-    for (auto& held : index.held)
-        held.reset();
+    std::fill(index.slot_of.begin(), index.slot_of.end(), no_slot);
     index.held_count = 0;
     return btree_error::done;
 }
@@ -277,8 +283,20 @@ int BtreePackage::write_held(OpenIndex& index) {
 int BtreePackage::hold_blocks(std::uint16_t index_number, std::size_t limit_bytes) {
     OpenIndex* index = open_index(index_number);
     if (index == nullptr) return btree_error::not_open;
+    if (index->holding) return btree_error::done;
+    const std::size_t slots = std::clamp<std::size_t>(limit_bytes / btree_block_size, 1, no_slot);
+    // Value-initialised, so every page of the pool is resident from the start.
+    std::unique_ptr<BtreeBlock[]> pool(new (std::nothrow) BtreeBlock[slots]());
+    if (!pool) return btree_error::done;  // no room to hold: the inserts go to the file
+    try {
+        index->slot_of.assign(last_block_number + 1, no_slot);
+    } catch (const std::bad_alloc&) {
+        return btree_error::done;
+    }
+    index->pool = std::move(pool);
     index->holding = true;
-    index->hold_limit = std::max(limit_bytes, btree_block_size);
+    index->hold_limit = slots * btree_block_size;
+    index->held_count = 0;
     return btree_error::done;
 }
 
@@ -300,8 +318,7 @@ int BtreePackage::write_held_blocks(std::uint16_t index_number) {
     OpenIndex* index = open_index(index_number);
     if (index == nullptr) return btree_error::not_open;
     if (int r = write_held(*index); r != 0) return r;
-    index->holding = false;
-    index->held = std::vector<std::unique_ptr<BtreeBlock>>();
+    end_holding(*index);
     return btree_error::done;
 }
 

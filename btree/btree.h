@@ -89,7 +89,9 @@ class BtreePackage {
     // would give one at a time; a close without header drops what is held. A held block that
     // cannot be written fails the operation that wrote it (the close, or the insert that
     // reached the limit) with write_failed or seek_failed, and stays held. not_open, or done.
-    static constexpr std::size_t default_hold_limit = 8 * 1024 * 1024;
+    // The pool of limit_bytes is taken whole at the start (a build's working set is fixed);
+    // when it cannot be had, the inserts go to the file one at a time, giving the same file.
+    static constexpr std::size_t default_hold_limit = 4 * 1024 * 1024;
     int hold_blocks(std::uint16_t index_number, std::size_t limit_bytes = default_hold_limit);
     // Writes what is held and ends the holding; on a failure the blocks stay held.
     int write_held_blocks(std::uint16_t index_number);
@@ -106,11 +108,14 @@ class BtreePackage {
         std::string file_name;
         // Whole blocks the file holds; bounds how many leaves a walk may visit.
         std::uint32_t blocks_in_file = 0;
-        // Blocks written while held (hold_blocks), by block number; null where none is held.
+        // Blocks written while held (hold_blocks): one pool of hold_limit bytes made whole when
+        // the holding starts, so a build's memory is the same for few keys as for many, and
+        // the pool slot of each held block by block number (no_slot where none is held).
         bool holding = false;
         std::size_t hold_limit = 0;
         std::size_t held_count = 0;
-        std::vector<std::unique_ptr<BtreeBlock>> held;
+        std::unique_ptr<BtreeBlock[]> pool;
+        std::vector<std::uint16_t> slot_of;
     };
 
     // (block, slot) pairs of a descent; a reset leaves one pair of zeros at the bottom.
@@ -162,6 +167,8 @@ class BtreePackage {
     // Writes every held block to the file, runs of neighbours in one write; they are let go
     // only when all were written.
     int write_held(OpenIndex& index);
+    // Lets go of the pool and ends the holding, whatever is held.
+    void end_holding(OpenIndex& index);
     int read_node(OpenIndex& index, std::uint16_t block);
     bool allocate_block(OpenIndex& index, std::uint16_t& block);
     // Goes down from the inner node in the node buffer, taking the child at the given slot

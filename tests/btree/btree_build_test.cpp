@@ -122,6 +122,32 @@ TEST(BtreeBuild, GivesTheFileOfTheSameInsertsOneAtATime) {
     }
 }
 
+// A write of a full pool that fails fails its insert and leaves the pool full: the next
+// insert that needs a new block writes the pool first, never past its end, and the inserts
+// after it and the close succeed (the caller of the failed insert drops the index).
+TEST(BtreeBuild, AFailedWriteOfAFullPoolIsWrittenBeforeTheNextBlock) {
+    test::TempDrives drives;
+    std::mt19937 rng(22);
+    const auto entries = random_entries(rng, 2000, 30);
+    BtreePackage package;
+    Index index(package);
+    ASSERT_EQ(index.create("b:held.idx", 30), 0);
+    ASSERT_EQ(package.hold_blocks(index.number(), 4 * 512), 0);
+    bool failed_one = false;
+    set_file_fault_hook([&](FileOp what, std::string_view) {
+        const bool fail = what == FileOp::write && !failed_one;
+        failed_one = failed_one || fail;
+        return fail;
+    });
+    int failures = 0;
+    for (const Keyed& e : entries)
+        failures += index.insert(e.key, e.record) != 0;
+    set_file_fault_hook(nullptr);
+    EXPECT_TRUE(failed_one);
+    EXPECT_EQ(failures, 1);
+    ASSERT_EQ(index.close(), 0);
+}
+
 // Every open, seek and write of the build failed in turn: the call gives the package's code,
 // leaves no index open and no file; the file operations of a build are few, whatever the count.
 TEST(BtreeBuild, EveryFailedStepLeavesNoIndex) {
