@@ -79,6 +79,8 @@ void run(Program& program) {
                                  program.names[hobby_list_file], messages);
     };
     hooks.close_files = [&] { close_files(program); };
+    // The hobby list's lock covers the entry files too, as they are only reached through it.
+    hooks.locked_file = program.names[hobby_list_file];
     hooks.run_entry = [&](int entry) { run_entry(program, entry); };
     run_main_menu(program.console, shell_tables, hooks, program.menu_selection);
 }

@@ -38,7 +38,8 @@ std::string kind_names() {
 }
 
 std::string synopsis() {
-    return "mdimport KIND FILE [--dry-run] [--vehicle NN] [--drive X], KIND one of " + kind_names();
+    return "mdimport KIND FILE [--dry-run] [--vehicle NN | --hobby NN] [--drive X], KIND one of " +
+           kind_names();
 }
 
 std::string usage_line() {
@@ -55,6 +56,7 @@ void print_help(std::FILE* out) {
         "row is listed as FILE:LINE: column: reason and nothing is written.\n\n"
         "  --dry-run      check every row, store nothing\n"
         "  --vehicle NN   transactions for vehicle NN (default: the vehicle column of each row)\n"
+        "  --hobby NN     entries for hobby NN (default: the hobby column of each row)\n"
         "  --drive X      write drive X instead of the data drive of sys00.sys\n\n"
         "Exit status: 0 stored (or checked), 1 rows refused or a file could not be read,\n"
         "2 usage error, 74 a file failed while storing (the rows stored by then are kept).\n",
@@ -408,12 +410,13 @@ class FormFiller {
             const std::string text = trim(row.values[static_cast<std::size_t>(whole)]);
             if (text.empty()) return std::nullopt;
             name = parts.name;
+            const std::size_t part = (column.offset - parts.offset) / 2;  // month, day, year
             std::string y, m, d;
             if (!parse_iso(text, y, m, d)) {
-                problems.push_back({name, "not a date YYYY-MM-DD"});
+                // Said once, at the month, for the three parts the date would fill.
+                if (part == 0) problems.push_back({name, "not a date YYYY-MM-DD"});
                 return std::nullopt;
             }
-            const std::size_t part = (column.offset - parts.offset) / 2;  // month, day, year
             return part == 0 ? m : part == 1 ? d : y;
         }
         return std::nullopt;

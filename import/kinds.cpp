@@ -11,6 +11,9 @@
 #include "drink/columns.h"
 #include "drink/record.h"
 #include "drink/tables.h"
+#include "hobby/columns.h"
+#include "hobby/record.h"
+#include "hobby/tables.h"
 #include "import/text.h"
 #include "inventory/columns.h"
 #include "inventory/record.h"
@@ -224,8 +227,51 @@ constexpr ImportKind drink_kind{
     .messages = drink::messages,
 };
 
+// ---- hobbies and their entries
+
+void hobby_to_record(const FormBuffer& buffer, RecordBytes bytes) {
+    hobby::HobbyRecord record;
+    hobby::reset_hobby(record);
+    hobby::hobby_form_to_record(buffer, record);
+    copy_record(record, bytes);
+}
+
+constexpr ImportKind hobby_kind{
+    .kind = &hobby::hobby_kind,
+    .fields = hobby::hobby_fields,
+    .slot_width = hobby::hobby_slot_width,
+    .assigned_field = hobby::hfield_number,
+    .to_record = hobby_to_record,
+    .full = hobby::hobby_list_full,
+    // The hobby list alone: the entry files of its hobbies are not this kind's.
+    .file_names = std::span<const std::string_view>(hobby::default_file_names).first(1),
+    .messages = hobby::messages,
+};
+
+// A blank purchase cost or valuation amount is stored as "0.00", as the program's ADD does.
+void entry_to_record(const FormBuffer& buffer, RecordBytes bytes) {
+    hobby::EntryRecord record;
+    hobby::reset_entry(record);
+    hobby::entry_form_to_record(buffer, record);
+    copy_record(record, bytes);
+}
+
+constexpr ImportKind entry_kind{
+    .kind = &hobby::entry_kind,
+    .fields = hobby::entry_fields,
+    .slot_width = hobby::entry_slot_width,
+    .assigned_field = hobby::efield_number,
+    .to_record = entry_to_record,
+    .full = hobby::entry_file_full,
+    // The entry file of hobby 00; the hobby's number goes in place of the "00". The report
+    // index beside it is built afresh for each report, so it is left alone.
+    .file_names = std::span<const std::string_view>(hobby::default_file_names).subspan(1, 1),
+    .messages = hobby::messages,
+};
+
 constexpr const ImportKind* kinds[] = {&inventory_kind, &vehicle_kind, &transaction_kind,
-                                       &address_kind,   &recipe_kind,  &drink_kind};
+                                       &address_kind,   &recipe_kind,  &drink_kind,
+                                       &hobby_kind,     &entry_kind};
 
 }  // namespace
 

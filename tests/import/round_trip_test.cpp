@@ -7,6 +7,7 @@
 #include "storage/btree_store.h"
 #include "storage/index_recovery.h"
 #include "storage/record_index.h"
+#include "tests/hobby/session.h"
 #include "tests/import/import_support.h"
 
 namespace md::importing::test {
@@ -63,6 +64,26 @@ TEST_F(RoundTrip, VehiclesAndTheirTransactions) {
     const Ran imported = import({"transactions", "log.csv"});
     ASSERT_EQ(imported.status, 0) << imported.err;
     EXPECT_EQ(export_kind({"transactions"}).out, transactions.out);
+}
+
+TEST_F(RoundTrip, HobbiesAndTheirEntries) {
+    using md::hobby::test::entry;
+    using md::hobby::test::hobby;
+    put("lst00.dat", concat(hobby({"01", "Stamps", "Ann", "Postage, old", "070386", "1250.00"}),
+                            hobby({"02", "Caf\x82 menus", "Bob"})));
+    put("ent01.dat", concat(entry({1, "Penny Black", "Stamp", "050140", "Used", "Album 1", "123199",
+                                   "Dealer, London", "12.50", "010200", "100.00", "say \"hi\""}),
+                            entry({2, "Two Penny Blue"})));
+    put("ent02.dat", entry({1, "Ritz", "Paris", "", "", "", "", "", "0.10"}));
+    const Ran entries = export_kind({"entries"});
+    ASSERT_EQ(entries.status, 0) << entries.err;
+    input("entries.csv", entries.out);
+    same_again({"hobbies"}, {"hobbies"}, "hobbies.csv");
+    // The hobbies are back; their entries follow them, each to its hobby's file.
+    const Ran imported = import({"entries", "entries.csv"});
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(export_kind({"entries"}).out, entries.out);
+    EXPECT_EQ(file("ent02.dat"), entry({1, "Ritz", "Paris", "", "", "", "", "", "0.10"}));
 }
 
 TEST_F(RoundTrip, AddressesAsCsvAndAsVcards) {
