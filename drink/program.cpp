@@ -53,6 +53,7 @@ void run(Program& program) {
                 break;
         }
     };
+    hooks.locked_file = program.names[record_file];
     run_main_menu(program.console, shell_tables, hooks, program.menu_selection);
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/file_lock.h"
 #include "tests/drink/session.h"
 
 namespace md::drink::test {
@@ -59,6 +60,21 @@ TEST(DrinkScreens, MainMenuAndDrinkFormAsDrawn) {
     EXPECT_EQ(row24(f, 0, 26), "Add new drink information ");
     EXPECT_EQ(f.row(), 8);
     EXPECT_EQ(f.col(), 3);
+}
+
+// Another program has the drink files: the first choice that needs them says so and the
+// program ends without creating a file.
+TEST(DrinkMainMenu, FilesInUseByAnotherProgramEndTheProgram) {
+    Session s;
+    FileSetLock other;  // a lock of its own conflicts as another program's does
+    ASSERT_EQ(other.take("b:drk00.dat"), FileSetLock::Take::taken);
+    s.key('u');
+    const std::size_t refused = s.mark();
+    s.key(enter);
+    s.run();
+    EXPECT_EQ(row24(s.at(refused), 0, 48), "Files in use by another program: Press <return> ");
+    EXPECT_FALSE(std::filesystem::exists(s.drives.drive('b') / "drk00.dat"));
+    EXPECT_FALSE(std::filesystem::exists(s.drives.drive('b') / "drk00.idx"));
 }
 
 TEST(DrinkUpdate, AnAddedDrinkIsStoredByteForByte) {
