@@ -1,7 +1,6 @@
 // mdaddr: the name and address book.
 #include "address/state.h"
-#include "platform/command_line.h"
-#include "term/terminal.h"
+#include "term/screen_program.h"
 
 namespace {
 
@@ -13,12 +12,8 @@ constexpr md::ProgramAbout about{
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (auto status = md::screen_program_arguments(argc, argv, about)) return *status;
-    md::TerminalDevice terminal;
-    if (!terminal.start()) return 1;
-    md::Console console(terminal);
-    md::address::Program program(console);
-    md::address::run(program);
-    terminal.stop();
-    return 0;
+    return md::run_screen_program(argc, argv, about, [](md::Console& console, md::TerminalDevice&) {
+        md::address::Program program(console);
+        md::address::run(program);
+    });
 }

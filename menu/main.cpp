@@ -1,8 +1,7 @@
 // mdmenu: the suite's main selection menu.
 #include "menu/launcher.h"
 #include "menu/program.h"
-#include "platform/command_line.h"
-#include "term/terminal.h"
+#include "term/screen_program.h"
 
 namespace {
 
@@ -15,13 +14,10 @@ constexpr md::ProgramAbout about{
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (auto status = md::screen_program_arguments(argc, argv, about)) return *status;
-    md::TerminalDevice terminal;
-    if (!terminal.start()) return 1;
-    md::Console console(terminal);
-    // The record programs are the binaries installed beside mdmenu itself.
-    md::menu::ProcessLauncher launcher(md::menu::own_directory());
-    md::menu::run_menu_program(console, launcher, terminal.has_colours());
-    terminal.stop();
-    return 0;
+    return md::run_screen_program(
+        argc, argv, about, [](md::Console& console, md::TerminalDevice& terminal) {
+            // The record programs are the binaries installed beside mdmenu itself.
+            md::menu::ProcessLauncher launcher(md::menu::own_directory());
+            md::menu::run_menu_program(console, launcher, terminal.has_colours());
+        });
 }
