@@ -19,6 +19,7 @@
 #include "export/walk.h"
 #include "platform/command_line.h"
 #include "platform/drives.h"
+#include "storage/bytes.h"
 
 namespace md::exporting {
 
@@ -81,26 +82,10 @@ struct Arguments {
     std::optional<std::string> output;
 };
 
-// The two-digit parent number 1..max, or nothing.
-std::optional<std::uint32_t> parent_number(std::string_view text, std::uint32_t max) {
-    if (text.empty() || text.size() > 2) return std::nullopt;
-    std::uint32_t n = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        n = n * 10 + static_cast<std::uint32_t>(c - '0');
-    }
-    if (n < 1 || n > max) return std::nullopt;
-    return n;
-}
-
-std::string two_digit(std::uint32_t n) {
-    return {static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
-}
-
 // The kind's record file for one parent: the "00" of its name replaced by the number.
 std::string child_file(std::string_view pattern, std::uint32_t number) {
     std::string name(pattern);
-    if (auto at = name.find("00"); at != std::string::npos) name.replace(at, 2, two_digit(number));
+    if (auto at = name.find("00"); at != std::string::npos) name.replace(at, 2, two_digits(number));
     return name;
 }
 
@@ -252,7 +237,7 @@ int Run::export_to(std::FILE* stream) {
                 return *status;
         }
         for (std::uint32_t n : numbers) {
-            parent = two_digit(n);
+            parent = two_digits(n);
             const bool must_exist = args_.parent_number.has_value();
             if (auto status =
                     walk(kind, name_on_drive(child_file(kind.record_file, n)), !must_exist, visit))
@@ -385,7 +370,7 @@ int run_export(std::span<const std::string_view> args, std::FILE* out, std::FILE
         if (kind.parent == nullptr || parent_option != kind.parent_option)
             return usage(std::string(parent_option) + " does not apply to " +
                          std::string(kind.name));
-        a.parent_number = parent_number(parent_value, kind.parent->positional->max_number);
+        a.parent_number = option_number(parent_value, kind.parent->positional->max_number);
         if (!a.parent_number)
             return usage(std::string(parent_option) + " needs a number from 1 to " +
                          std::to_string(kind.parent->positional->max_number));

@@ -20,6 +20,7 @@
 #include "platform/file_lock.h"
 #include "platform/files.h"
 #include "platform/settings.h"
+#include "storage/bytes.h"
 #include "storage/positional_store.h"
 
 namespace md::importing {
@@ -70,22 +71,6 @@ struct Arguments {
     std::optional<char> drive;
     std::optional<std::uint32_t> parent;
 };
-
-// The two-digit parent number 1..max, or nothing.
-std::optional<std::uint32_t> parent_number(std::string_view text, std::uint32_t max) {
-    if (text.empty() || text.size() > 2) return std::nullopt;
-    std::uint32_t n = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        n = n * 10 + static_cast<std::uint32_t>(c - '0');
-    }
-    if (n < 1 || n > max) return std::nullopt;
-    return n;
-}
-
-std::string two_digits(std::uint32_t n) {
-    return {static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
-}
 
 std::string lower(std::string_view text) {
     std::string out(text);
@@ -635,11 +620,11 @@ class Import {
                 const std::string option(kind_.kind->parent_option.substr(2));
                 if (a_.parent) {
                     parent = *a_.parent;
-                    if (!given.empty() && parent_number(given, max) != parent)
+                    if (!given.empty() && option_number(given, max) != parent)
                         problems.push_back({std::string(kind_.kind->parent_column),
                                             "not " + option + " " + two_digits(parent) + " of " +
                                                 std::string(kind_.kind->parent_option)});
-                } else if (auto n2 = parent_number(given, max)) {
+                } else if (auto n2 = option_number(given, max)) {
                     parent = *n2;
                 } else {
                     problems.push_back(
@@ -913,7 +898,7 @@ int run_import(std::span<const std::string_view> args, std::FILE* out, std::FILE
         if (kind.parent == nullptr || kind.parent_option != parent_option)
             return usage(std::string(parent_option) + " does not apply to " +
                          std::string(kind.name));
-        a.parent = parent_number(*parent_value, kind.parent->positional->max_number);
+        a.parent = option_number(*parent_value, kind.parent->positional->max_number);
         if (!a.parent)
             return usage(std::string(parent_option) + " needs a number from 1 to " +
                          std::to_string(kind.parent->positional->max_number));

@@ -45,4 +45,15 @@ std::optional<int> screen_program_arguments(std::span<char*> args, const Program
     return 2;
 }
 
+std::optional<std::uint32_t> option_number(std::string_view text, std::uint32_t max) {
+    if (text.empty() || text.size() > 2) return std::nullopt;
+    std::uint32_t n = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        n = n * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    if (n < 1 || n > max) return std::nullopt;
+    return n;
+}
+
 }  // namespace md

@@ -8,6 +8,7 @@
 //   }
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <span>
@@ -35,5 +36,9 @@ inline std::optional<int> screen_program_arguments(int argc, char** argv,
 
 // "mdinv (MERIDALE) 0.1"
 void print_version(std::FILE* out, std::string_view program);
+
+// The number of an option that names a vehicle or a hobby ("--hobby 7"): one or two digits
+// from 1 to max, or nothing.
+std::optional<std::uint32_t> option_number(std::string_view text, std::uint32_t max);
 
 }  // namespace md
