@@ -11,6 +11,7 @@
 #include "automobile/state.h"
 #include "automobile/tables.h"
 #include "platform/files.h"
+#include "tests/support/program_session.h"
 #include "tests/support/scripted.h"
 
 namespace md::automobile::test {
@@ -59,47 +60,8 @@ inline TransactionRecord transaction_record(const Tx& t) {
     return r;
 }
 
-// Keys are collected, then the whole program runs on them and must end by itself exactly when
-// they are used up.
-struct Session {
-    TempDrives drives;
-    md::test::ScriptedConsole sc;
-    std::vector<int> keys;
-
-    ~Session() { set_file_fault_hook(nullptr); }
-
-    void key(int k) { keys.push_back(k); }
-    void keys_of(std::initializer_list<int> ks) {
-        for (int k : ks)
-            keys.push_back(k);
-    }
-    void type(std::string_view text) {
-        for (char c : text)
-            keys.push_back(static_cast<unsigned char>(c));
-    }
-    // The screen snapshot taken when the next key is read.
-    std::size_t mark() const { return keys.size(); }
-
-    void run() {
-        for (int k : keys)
-            sc.device.add({k});
-        Program program(sc.console);
-        try {
-            automobile::run(program);
-        } catch (const md::test::ScriptEnded&) {
-            ADD_FAILURE() << "the key script ran out\n" << md::test::render(sc.screen());
-        }
-        EXPECT_EQ(sc.device.keys_left(), 0u) << md::test::render(sc.screen());
-    }
-    const Screen& at(std::size_t n) const { return sc.device.snapshots().at(n); }
-    int beeps() const { return sc.device.beeps(); }
-
-    std::filesystem::path path(std::string_view name) const { return drives.drive('b') / name; }
-    std::string file(std::string_view name) const { return TempDrives::read(path(name)); }
-    void put(std::string_view name, const std::string& content) const {
-        TempDrives::write(path(name), content);
-    }
-
+// The whole program on the scripted console (tests/support/program_session.h).
+struct Session : md::test::ProgramSession<Program, automobile::run> {
     // From the main menu: SELECT ACTIVE AUTOMOBILE, SELECT, Enter on the row'th vehicle of
     // the first page, then RETURN to the main menu.
     void select_vehicle(int row = 0) {

@@ -14,6 +14,7 @@
 #include "hobby/state.h"
 #include "hobby/tables.h"
 #include "platform/files.h"
+#include "tests/support/program_session.h"
 #include "tests/support/scripted.h"
 
 namespace md::hobby::test {
@@ -70,51 +71,14 @@ inline std::string entry(const Entry& e) {
            fit(e.valuation_amount, 10) + fit(e.comments, 50) + std::string(48, ' ');
 }
 
-// Keys are collected, then the whole program runs on them and must end by itself exactly when
-// they are used up.
-struct Session {
-    TempDrives drives;
-    md::test::ScriptedConsole sc;
-    std::vector<int> keys;
+// The whole program on the scripted console (tests/support/program_session.h), its printer a file
+// of the drive's folder.
+struct Session : md::test::ProgramSession<Program, hobby::run> {
     std::filesystem::path printer_file = drives.root() / "printer.txt";
 
     Session() { ::setenv("MERIDALE_PRINTER", printer_file.c_str(), 1); }
-    ~Session() {
-        set_file_fault_hook(nullptr);
-        ::unsetenv("MERIDALE_PRINTER");
-    }
+    ~Session() { ::unsetenv("MERIDALE_PRINTER"); }
 
-    void key(int k) { keys.push_back(k); }
-    void keys_of(std::initializer_list<int> ks) {
-        for (int k : ks)
-            keys.push_back(k);
-    }
-    void type(std::string_view text) {
-        for (char c : text)
-            keys.push_back(static_cast<unsigned char>(c));
-    }
-    // The screen snapshot taken when the next key is read.
-    std::size_t mark() const { return keys.size(); }
-
-    void run() {
-        for (int k : keys)
-            sc.device.add({k});
-        Program program(sc.console);
-        try {
-            hobby::run(program);
-        } catch (const md::test::ScriptEnded&) {
-            ADD_FAILURE() << "the key script ran out\n" << md::test::render(sc.screen());
-        }
-        EXPECT_EQ(sc.device.keys_left(), 0u) << md::test::render(sc.screen());
-    }
-    const Screen& at(std::size_t n) const { return sc.device.snapshots().at(n); }
-    int beeps() const { return sc.device.beeps(); }
-
-    std::filesystem::path path(std::string_view name) const { return drives.drive('b') / name; }
-    std::string file(std::string_view name) const { return TempDrives::read(path(name)); }
-    void put(std::string_view name, const std::string& content) const {
-        TempDrives::write(path(name), content);
-    }
     std::string printed() const { return TempDrives::read(printer_file); }
 
     // From the main menu: SELECT ACTIVE HOBBY, SELECT, Enter on the row'th hobby of the first

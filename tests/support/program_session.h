@@ -62,10 +62,15 @@ struct ProgramSession {
         for (int k : keys)
             sc.device.add({k});
         Program program(sc.console);
-        run_program(program);
+        try {
+            run_program(program);
+        } catch (const ScriptEnded&) {
+            ADD_FAILURE() << "the key script ran out\n" << render(sc.screen());
+        }
         EXPECT_EQ(sc.device.keys_left(), 0u) << render(sc.screen());
     }
     const Screen& at(std::size_t n) const { return sc.device.snapshots().at(n); }
+    int beeps() const { return sc.device.beeps(); }
 
     std::filesystem::path path(std::string_view name) const { return drives.drive('b') / name; }
     std::string file(std::string_view name) const { return TempDrives::read(path(name)); }
