@@ -1,16 +1,21 @@
 #include "import/command.h"
 
+#include <algorithm>
 #include <cctype>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <thread>
 #include <vector>
 
 #include "flows/shell.h"
 #include "import/csv.h"
+#include "import/key_lines.h"
 #include "import/kinds.h"
 #include "import/target.h"
 #include "import/text.h"
@@ -28,6 +33,11 @@ namespace md::importing {
 namespace {
 
 constexpr std::string_view program = "mdimport";
+
+ImportHooks& hooks() {
+    static ImportHooks h;
+    return h;
+}
 
 std::string kind_names() {
     std::string names;
@@ -79,12 +89,20 @@ std::string lower(std::string_view text) {
     return out;
 }
 
-std::string trim(std::string_view t) {
+std::string_view trim(std::string_view t) {
     while (!t.empty() && (t.front() == ' ' || t.front() == '\t'))
         t.remove_prefix(1);
     while (!t.empty() && (t.back() == ' ' || t.back() == '\t'))
         t.remove_suffix(1);
-    return std::string(t);
+    return t;
+}
+
+// Is the text "yes" in any case, blanks around it aside?
+bool is_yes(std::string_view text) {
+    text = trim(text);
+    return text.size() == 3 && std::tolower(static_cast<unsigned char>(text[0])) == 'y' &&
+           std::tolower(static_cast<unsigned char>(text[1])) == 'e' &&
+           std::tolower(static_cast<unsigned char>(text[2])) == 's';
 }
 
 // ---------------------------------------------------------------------------------------
@@ -121,11 +139,13 @@ std::vector<InputColumn> input_columns(const RecordKind& kind) {
     return in;
 }
 
+// A row's values are views of its source's buffers, valid until the source's next row.
 struct Row {
     std::size_t line = 0;
-    std::vector<std::string> values;  // by input column, UTF-8
-    std::vector<bool> present;        // the file has the column
-    std::vector<Problem> problems;    // found while reading the row
+    std::vector<std::string_view> values;        // by input column, UTF-8
+    const std::vector<char>* present = nullptr;  // the file has the column
+    std::vector<Problem> problems;               // found while reading the row
+    bool has(std::size_t column) const { return (*present)[column] != 0; }
 };
 
 class RowSource {
@@ -145,7 +165,7 @@ class CsvRows : public RowSource {
     // Reads the header: problems (a column named twice, no column of the kind) and the
     // names of columns that are not the kind's.
     bool header(std::vector<Problem>& problems, std::vector<std::string>& unknown) {
-        std::vector<std::string> names;
+        std::vector<std::string_view> names;
         const CsvReader::Next n = reader_.next(names);
         if (n == CsvReader::Next::error) {
             problems.push_back({"header", reader_.error()});
@@ -158,14 +178,14 @@ class CsvRows : public RowSource {
         header_line_ = reader_.line();
         std::vector<bool> seen(columns_.size());
         bool any = false;
-        for (const std::string& raw : names) {
+        for (const std::string_view raw : names) {
             const std::string name = lower(trim(raw));
             int found = -1;
             for (std::size_t i = 0; i < columns_.size(); ++i)
                 if (columns_[i].name == name) found = static_cast<int>(i);
             map_.push_back(found);
             if (found < 0) {
-                unknown.push_back(trim(raw));
+                unknown.emplace_back(trim(raw));
                 continue;
             }
             if (seen[static_cast<std::size_t>(found)]) {
@@ -175,7 +195,7 @@ class CsvRows : public RowSource {
             seen[static_cast<std::size_t>(found)] = true;
             any = true;
         }
-        present_ = seen;
+        present_.assign(seen.begin(), seen.end());
         if (!any) problems.push_back({"header", "no column of this kind of record"});
         return problems.empty();
     }
@@ -186,11 +206,8 @@ class CsvRows : public RowSource {
         if (n == CsvReader::Next::end) return Next::end;
         if (n == CsvReader::Next::error) return Next::error;
         row.line = reader_.line();
-        // The strings of one row are handed to the next, so that their room is used again.
-        row.values.resize(columns_.size());
-        for (std::string& v : row.values)
-            v.clear();
-        row.present = present_;
+        row.values.assign(columns_.size(), std::string_view());
+        row.present = &present_;
         row.problems.clear();
         if (fields_.size() > map_.size())
             row.problems.push_back({"row", std::to_string(fields_.size()) +
@@ -198,7 +215,7 @@ class CsvRows : public RowSource {
                                                std::to_string(map_.size())});
         // A row shorter than the header leaves its last columns blank.
         for (std::size_t i = 0; i < fields_.size() && i < map_.size(); ++i)
-            if (map_[i] >= 0) row.values[static_cast<std::size_t>(map_[i])].swap(fields_[i]);
+            if (map_[i] >= 0) row.values[static_cast<std::size_t>(map_[i])] = fields_[i];
         return Next::row;
     }
     std::string error() const override { return reader_.error(); }
@@ -208,31 +225,31 @@ class CsvRows : public RowSource {
     CsvReader reader_;
     const std::vector<InputColumn>& columns_;
     std::vector<int> map_;  // input column of each field of the header, -1 when unknown
-    std::vector<bool> present_;
-    std::vector<std::string> fields_;
+    std::vector<char> present_;
+    std::vector<std::string_view> fields_;
     std::size_t header_line_ = 1;
 };
 
 class CardRows : public RowSource {
   public:
     CardRows(std::FILE* file, const std::vector<InputColumn>& columns)
-        : reader_(file), columns_(columns) {}
+        : reader_(file), columns_(columns), present_(columns.size(), 1) {}
 
     Next next(Row& row) override {
-        Card card;
-        const VcardReader::Next n = reader_.next(card);
+        card_ = Card();
+        const VcardReader::Next n = reader_.next(card_);
         if (n == VcardReader::Next::end) return Next::end;
         if (n == VcardReader::Next::error) return Next::error;
-        row.line = card.line;
-        row.values.assign(columns_.size(), std::string());
-        // A card says only what it has: every column is there, blank where the card has no
-        // value, so that a card never takes a date from a column it does not fill.
-        row.present.assign(columns_.size(), true);
-        row.problems = std::move(card.problems);
-        for (auto& [name, value] : card.values)
+        row.line = card_.line;
+        row.values.assign(columns_.size(), std::string_view());
+        // A card says only what it has: every column is there (present_), blank where the
+        // card has no value, so that a card never takes a date from a column it does not fill.
+        row.present = &present_;
+        row.problems = std::move(card_.problems);
+        for (const auto& [name, value] : card_.values)
             for (std::size_t i = 0; i < columns_.size(); ++i)
                 if (columns_[i].name == name && columns_[i].role == InputColumn::Role::value)
-                    row.values[i] = std::move(value);
+                    row.values[i] = value;
         return Next::row;
     }
     std::string error() const override { return reader_.error(); }
@@ -241,6 +258,8 @@ class CardRows : public RowSource {
   private:
     VcardReader reader_;
     const std::vector<InputColumn>& columns_;
+    Card card_;  // the values of the row last given
+    const std::vector<char> present_;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -256,13 +275,15 @@ class SilentDevice : public Device {
     Date today() override { return {}; }
 };
 
-bool parse_iso(std::string_view text, std::string& year, std::string& month, std::string& day) {
+// An ISO date's two-digit year (the record holds two digits of it), month and day.
+bool parse_iso(std::string_view text, std::string_view& year, std::string_view& month,
+               std::string_view& day) {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
     for (std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u})
         if (text[i] < '0' || text[i] > '9') return false;
-    year = std::string(text.substr(2, 2));  // the record holds two digits of the year
-    month = std::string(text.substr(5, 2));
-    day = std::string(text.substr(8, 2));
+    year = text.substr(2, 2);
+    month = text.substr(5, 2);
+    day = text.substr(8, 2);
     return true;
 }
 
@@ -283,7 +304,7 @@ class FormFiller {
             field_columns_.push_back(k);
         value_of_.assign(all, -1);
         iso_of_.assign(all, -1);
-        name_of_.assign(all, std::string());
+        name_of_.assign(all, std::string_view());
         for (const InputColumn& c : columns)
             if (c.role == InputColumn::Role::value) name_of_[c.column] = c.name;
         for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -292,31 +313,29 @@ class FormFiller {
             if (columns[i].role == InputColumn::Role::iso)
                 iso_of_[columns[i].column] = static_cast<int>(i);
         }
+        names_.resize(kind_.fields.size());
     }
 
     // Fills and checks the form; the record (and its key, for kinds with one) when it passes.
     void fill(const Row& row, std::vector<Problem>& problems, RecordBytes record,
               std::optional<std::string>& key) {
         buffer_.blank();
-        std::vector<std::string>& names = names_;  // kept from row to row, as its texts
-        names.resize(kind_.fields.size());
         for (std::size_t f = 0; f < field_columns_.size() && f < kind_.fields.size(); ++f) {
             if (static_cast<int>(f) == kind_.assigned_field) continue;
             const std::size_t k = field_columns_[f];
-            names[f] = name_of_[k];
-            std::string utf8;
-            if (const std::optional<std::string> v = value(row, k, names[f], problems)) utf8 = *v;
-            std::string text;
-            if (std::string reason = to_cp437(utf8, text); !reason.empty()) {
-                problems.push_back({names[f], reason});
+            names_[f] = name_of_[k];
+            const std::string_view utf8 = value(row, k, names_[f], problems);
+            text_.clear();
+            if (std::string reason = to_cp437(utf8, text_); !reason.empty()) {
+                problems.push_back({std::string(names_[f]), reason});
                 continue;
             }
-            const std::string_view stored = trim_end(text);
+            const std::string_view stored = trim_end(text_);
             const Field& field = kind_.fields[f];
             if (stored.size() > static_cast<std::size_t>(field.length)) {
-                problems.push_back({names[f], "longer than its " + std::to_string(field.length) +
-                                                  " characters (" + std::to_string(stored.size()) +
-                                                  ")"});
+                problems.push_back({std::string(names_[f]),
+                                    "longer than its " + std::to_string(field.length) +
+                                        " characters (" + std::to_string(stored.size()) + ")"});
                 continue;
             }
             buffer_.set_text(f, stored);
@@ -335,7 +354,8 @@ class FormFiller {
                 CheckContext context{console_, field, slot, &buffer_};
                 message = field.context_check(context);
             }
-            if (!message.empty()) problems.push_back({names[f], std::string(trim_end(message))});
+            if (!message.empty())
+                problems.push_back({std::string(names_[f]), std::string(trim_end(message))});
         }
         if (!problems.empty()) return;
         if (kind_.complete != nullptr)
@@ -346,7 +366,7 @@ class FormFiller {
         if (kind_.key != nullptr) {
             key = kind_.key(buffer_);
             if (!key) {
-                problems.push_back({names[static_cast<std::size_t>(kind_.key_field)],
+                problems.push_back({std::string(names_[static_cast<std::size_t>(kind_.key_field)]),
                                     std::string(trim_end(kind_.empty_key))});
                 return;
             }
@@ -356,26 +376,28 @@ class FormFiller {
 
   private:
     // The value of column k: its own column, else its ISO form (a date column), else its
-    // part of an ISO date of parts (the address dates) when none of the parts is given.
-    std::optional<std::string> value(const Row& row, std::size_t k, std::string& name,
-                                     std::vector<Problem>& problems) const {
+    // part of an ISO date of parts (the address dates) when none of the parts is given. A
+    // value made from an ISO date is held in date_ until the next call.
+    std::string_view value(const Row& row, std::size_t k, std::string_view& name,
+                           std::vector<Problem>& problems) {
         const RecordKind& rk = *kind_.kind;
         const int own = value_of_[k];
-        if (own >= 0 && row.present[static_cast<std::size_t>(own)])
+        if (own >= 0 && row.has(static_cast<std::size_t>(own)))
             return row.values[static_cast<std::size_t>(own)];
-        if (k >= rk.columns.size()) return std::nullopt;  // a column of the group
+        if (k >= rk.columns.size()) return {};  // a column of the group
         const Column& column = rk.columns[k];
         const int iso = iso_of_[k];
-        if (iso >= 0 && row.present[static_cast<std::size_t>(iso)]) {
+        if (iso >= 0 && row.has(static_cast<std::size_t>(iso))) {
             name = columns_[static_cast<std::size_t>(iso)].name;
-            const std::string& text = row.values[static_cast<std::size_t>(iso)];
-            if (trim(text).empty()) return std::string();
-            std::string y, m, d;
-            if (!parse_iso(trim(text), y, m, d)) {
-                problems.push_back({name, "not a date YYYY-MM-DD"});
-                return std::nullopt;
+            const std::string_view text = trim(row.values[static_cast<std::size_t>(iso)]);
+            if (text.empty()) return {};
+            std::string_view y, m, d;
+            if (!parse_iso(text, y, m, d)) {
+                problems.push_back({std::string(name), "not a date YYYY-MM-DD"});
+                return {};
             }
-            return m + "/" + d + "/" + y;
+            date_.assign(m).append("/").append(d).append("/").append(y);
+            return date_;
         }
         for (std::size_t p = 0; p < rk.columns.size(); ++p) {
             const Column& parts = rk.columns[p];
@@ -383,28 +405,28 @@ class FormFiller {
                 column.offset >= parts.offset + parts.width)
                 continue;
             const int whole = value_of_[p];
-            if (whole < 0 || !row.present[static_cast<std::size_t>(whole)]) return std::nullopt;
+            if (whole < 0 || !row.has(static_cast<std::size_t>(whole))) return {};
             // Only when the file gives none of the three parts.
             for (std::size_t q = 0; q < rk.columns.size(); ++q) {
                 const Column& other = rk.columns[q];
                 if (q != p && other.offset >= parts.offset &&
                     other.offset < parts.offset + parts.width && value_of_[q] >= 0 &&
-                    row.present[static_cast<std::size_t>(value_of_[q])])
-                    return std::nullopt;
+                    row.has(static_cast<std::size_t>(value_of_[q])))
+                    return {};
             }
-            const std::string text = trim(row.values[static_cast<std::size_t>(whole)]);
-            if (text.empty()) return std::nullopt;
+            const std::string_view text = trim(row.values[static_cast<std::size_t>(whole)]);
+            if (text.empty()) return {};
             name = parts.name;
             const std::size_t part = (column.offset - parts.offset) / 2;  // month, day, year
-            std::string y, m, d;
+            std::string_view y, m, d;
             if (!parse_iso(text, y, m, d)) {
                 // Said once, at the month, for the three parts the date would fill.
-                if (part == 0) problems.push_back({name, "not a date YYYY-MM-DD"});
-                return std::nullopt;
+                if (part == 0) problems.push_back({std::string(name), "not a date YYYY-MM-DD"});
+                return {};
             }
             return part == 0 ? m : part == 1 ? d : y;
         }
-        return std::nullopt;
+        return {};
     }
 
     const ImportKind& kind_;
@@ -415,8 +437,205 @@ class FormFiller {
     std::vector<std::size_t> field_columns_;  // the table's column of each form field
     std::vector<int> value_of_;               // input column of each table column, or -1
     std::vector<int> iso_of_;
-    std::vector<std::string> name_of_;  // each column's name in a file
-    std::vector<std::string> names_;    // the name each field's value came under
+    std::vector<std::string_view> name_of_;  // each column's name in a file
+    std::vector<std::string_view> names_;    // the name each field's value came under
+    std::string text_;                       // a value as code page 437
+    std::string date_;                       // a date made from its ISO form
+};
+
+// ---------------------------------------------------------------------------------------
+// Rows filled into their forms a batch at a time on a few threads, each thread with a form
+// of its own, and handed back in the order of the file: what needs the rows in order (the
+// keys met before, the numbers, the parents' files, the printing and the storing) stays with
+// the caller. At most a fixed number of batches is in flight and their buffers are used
+// again, so memory stays the same however many rows the file has. With no threads each batch
+// is filled on the caller's.
+
+struct RowBatch {
+    // The rows as read: their values' bytes one after another, each row's values as spans of
+    // them (one per input column), its line, and the problems found while reading it, to
+    // which the form adds its own.
+    std::vector<char> text;
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    std::vector<std::size_t> lines;
+    std::vector<std::vector<Problem>> problems;
+    const std::vector<char>* present = nullptr;  // the source's, the same for every row
+    std::size_t count = 0;
+    // What the form made of each row: its record, its key, and whether an export marked it
+    // deleted (then nothing else is made of it).
+    std::vector<std::uint8_t> records;
+    std::vector<std::optional<std::string>> keys;
+    std::vector<char> deleted;
+    bool done = false;
+
+    std::string_view value(std::size_t row, std::size_t column) const {
+        const auto [at, size] = spans[row * columns + column];
+        return {text.data() + at, size};
+    }
+    std::size_t columns = 0;
+};
+
+class RowBatches {
+  public:
+    static constexpr std::size_t batch_rows = 512;
+
+    RowBatches(const ImportKind& kind, const std::vector<InputColumn>& columns,
+               std::optional<std::size_t> deleted_column, unsigned threads)
+        : kind_(kind),
+          columns_(columns),
+          deleted_column_(deleted_column),
+          threads_wanted_(threads),
+          max_in_flight_(2 * static_cast<std::size_t>(threads)) {}
+    ~RowBatches() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        work_ready_.notify_all();
+        for (std::thread& t : threads_)
+            t.join();
+    }
+    RowBatches(const RowBatches&) = delete;
+    RowBatches& operator=(const RowBatches&) = delete;
+
+    // The threads worth using: a few, none on a machine of one core.
+    static unsigned default_threads() {
+        const unsigned cores = std::thread::hardware_concurrency();
+        return cores <= 1 ? 0 : std::min(cores - 1, 4u);
+    }
+
+    // Copies the row into the batch being collected, which is sent to be filled once full.
+    void add(Row& row) {
+        if (current_ == nullptr) current_ = fresh_batch();
+        RowBatch& b = *current_;
+        b.present = row.present;
+        for (const std::string_view v : row.values) {
+            b.spans.emplace_back(b.text.size(), v.size());
+            b.text.insert(b.text.end(), v.begin(), v.end());
+        }
+        b.lines.push_back(row.line);
+        if (b.problems.size() <= b.count) b.problems.emplace_back();
+        b.problems[b.count].swap(row.problems);
+        row.problems.clear();
+        if (++b.count == batch_rows) submit(false);
+    }
+
+    // The oldest batch filled, when more are in flight than may be (or, finishing, while any
+    // is): the caller takes its rows and gives it back. Null when there is none to take.
+    RowBatch* ready(bool finishing) {
+        if (finishing) submit(true);
+        if (in_order_.empty() || (!finishing && in_order_.size() <= max_in_flight_)) return nullptr;
+        RowBatch* batch = in_order_.front();
+        in_order_.pop_front();
+        std::unique_lock lock(mutex_);
+        batch_done_.wait(lock, [&] { return batch->done; });
+        return batch;
+    }
+    void give_back(RowBatch* batch) { free_.push_back(batch); }
+
+  private:
+    RowBatch* fresh_batch() {
+        RowBatch* batch = nullptr;
+        if (!free_.empty()) {
+            batch = free_.back();
+            free_.pop_back();
+        } else {
+            all_.push_back(std::make_unique<RowBatch>());
+            batch = all_.back().get();
+            batch->columns = columns_.size();
+            batch->records.resize(batch_rows * kind_.kind->record_size);
+            batch->keys.resize(batch_rows);
+            batch->deleted.resize(batch_rows);
+        }
+        batch->text.clear();
+        batch->spans.clear();
+        batch->lines.clear();
+        batch->count = 0;
+        batch->done = false;
+        return batch;
+    }
+
+    // The threads start with the first full batch: a file of fewer rows is filled on the
+    // caller's thread.
+    void submit(bool finishing) {
+        RowBatch* batch = current_;
+        current_ = nullptr;
+        if (batch == nullptr) return;
+        if (threads_.empty() && !finishing)
+            for (unsigned i = 0; i < threads_wanted_; ++i)
+                threads_.emplace_back([this] { work(); });
+        if (threads_.empty()) {
+            if (!inline_filler_) inline_filler_.emplace(kind_, columns_);
+            fill(*batch, *inline_filler_);
+            batch->done = true;
+            in_order_.push_back(batch);
+            return;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            queue_.push_back(batch);
+        }
+        in_order_.push_back(batch);
+        work_ready_.notify_one();
+    }
+
+    void fill(RowBatch& b, FormFiller& filler) const {
+        const std::size_t size = kind_.kind->record_size;
+        Row row;
+        row.present = b.present;
+        row.values.resize(b.columns);
+        for (std::size_t i = 0; i < b.count; ++i) {
+            for (std::size_t c = 0; c < b.columns; ++c)
+                row.values[c] = b.value(i, c);
+            b.keys[i].reset();
+            b.deleted[i] = deleted_column_ && row.has(*deleted_column_) &&
+                           is_yes(row.values[*deleted_column_]);
+            if (b.deleted[i]) continue;  // an export's deleted record is not brought back
+            row.line = b.lines[i];
+            const RecordBytes record(b.records.data() + i * size, size);
+            std::fill(record.begin(), record.end(), 0);
+            filler.fill(row, b.problems[i], record, b.keys[i]);
+        }
+    }
+
+    void work() {
+        FormFiller filler(kind_, columns_);
+        for (;;) {
+            RowBatch* batch = nullptr;
+            {
+                std::unique_lock lock(mutex_);
+                work_ready_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+                if (stopping_) return;
+                batch = queue_.front();
+                queue_.pop_front();
+            }
+            fill(*batch, filler);
+            {
+                std::lock_guard lock(mutex_);
+                batch->done = true;
+            }
+            batch_done_.notify_all();
+        }
+    }
+
+    const ImportKind& kind_;
+    const std::vector<InputColumn>& columns_;
+    std::optional<std::size_t> deleted_column_;
+    unsigned threads_wanted_;
+    std::size_t max_in_flight_;
+    std::optional<FormFiller> inline_filler_;  // the caller's, when there are no threads
+
+    std::vector<std::unique_ptr<RowBatch>> all_;  // every batch made, at most in flight + 2
+    std::vector<RowBatch*> free_;
+    RowBatch* current_ = nullptr;
+    std::deque<RowBatch*> in_order_;  // sent to be filled, oldest first
+
+    std::mutex mutex_;
+    std::condition_variable work_ready_;
+    std::condition_variable batch_done_;
+    std::deque<RowBatch*> queue_;  // sent, not yet taken by a thread
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -430,7 +649,9 @@ class Import {
           out_(out),
           err_(err),
           columns_(input_columns(*a.kind->kind)),
-          filler_(kind_, columns_) {
+          threads_(hooks().threads >= 0 ? static_cast<unsigned>(hooks().threads)
+                                        : RowBatches::default_threads()),
+          make_spill_(hooks().spill_file != nullptr ? hooks().spill_file : std::tmpfile) {
         std::vector<std::string> names(kind_.file_names.begin(), kind_.file_names.end());
         patch(names);
         names_ = names;
@@ -489,6 +710,7 @@ class Import {
         }
         // Pass two: the checked records stored, or when they could not be kept aside, the
         // same rows again.
+        write_run();
         if (spill_ != nullptr) {
             std::fclose(file);
             return replay();
@@ -586,14 +808,113 @@ class Import {
             source = std::move(csv);
         }
 
-        std::vector<std::uint8_t> record(kind_.kind->record_size);
-        std::unordered_map<std::string, std::size_t> keys;  // key -> line, within the file
-        if (kind_.key != nullptr && !storing) keys.reserve(1 << 16);
+        KeyLines keys;  // the keys met in the file, with their lines
         std::size_t stored = 0;
         std::size_t deleted_rows = 0;
+        // Each row after its form, in the order of the file; an exit status when the pass
+        // must end there.
+        const auto take = [&](RowBatch& b) -> std::optional<int> {
+            const std::size_t size = kind_.kind->record_size;
+            for (std::size_t i = 0; i < b.count; ++i) {
+                if (b.deleted[i]) {
+                    ++deleted_rows;
+                    continue;
+                }
+                const std::size_t line = b.lines[i];
+                std::vector<Problem>& problems = b.problems[i];
+                const std::optional<std::string>& key = b.keys[i];
+                const ConstRecordBytes record(b.records.data() + i * size, size);
+
+                // The parent: --vehicle, else the row's own column.
+                std::uint32_t parent = 0;
+                if (kind_.kind->parent != nullptr && problems.empty()) {
+                    const std::string given(
+                        trim(parent_column_ ? b.value(i, *parent_column_) : ""));
+                    const std::uint32_t max = kind_.kind->parent->positional->max_number;
+                    const std::string option(kind_.kind->parent_option.substr(2));
+                    if (a_.parent) {
+                        parent = *a_.parent;
+                        if (!given.empty() && option_number(given, max) != parent)
+                            problems.push_back({std::string(kind_.kind->parent_column),
+                                                "not " + option + " " + two_digits(parent) +
+                                                    " of " +
+                                                    std::string(kind_.kind->parent_option)});
+                    } else if (auto n2 = option_number(given, max)) {
+                        parent = *n2;
+                    } else {
+                        problems.push_back(
+                            {std::string(kind_.kind->parent_column),
+                             given.empty() ? "empty, and no " +
+                                                 std::string(kind_.kind->parent_option) + " given"
+                                           : "\"" + given + "\" is no " + option + " number"});
+                    }
+                    if (problems.empty() && !parent_on_file(parent))
+                        problems.push_back(
+                            {std::string(kind_.kind->parent_column),
+                             "no " + option + " " + two_digits(parent) + " on file"});
+                }
+
+                Target* target = nullptr;
+                if (problems.empty()) {
+                    Parent& p = parents_[parent];
+                    if (!p.target) {
+                        p.target = make_target(kind_, names_for(parent));
+                        if (Result r = p.target->open(false); r.failed())
+                            return file_failure(r, "opened");
+                        if (Result r = p.target->next_number(p.next); r.failed())
+                            return file_failure(r, "read");
+                    }
+                    target = p.target.get();
+                    if (!storing) {
+                        if (key) {
+                            const std::size_t first = keys.add(*key, line);
+                            const std::string& column = key_column_;
+                            if (first != 0) {
+                                problems.push_back(
+                                    {column, "the same as on line " + std::to_string(first)});
+                            } else {
+                                const Result used = target->key_in_use(*key);
+                                if (used.failed()) return file_failure(used, "read");
+                                if (used.found())
+                                    problems.push_back(
+                                        {column, std::string(trim_end(kind_.duplicate_key))});
+                            }
+                        }
+                        const std::uint32_t max = target->max_number();
+                        if (problems.empty() && max != 0 && p.next + p.rows > max)
+                            problems.push_back({std::string(kind_.kind->columns[0].name),
+                                                message_line(kind_.full)});
+                        if (problems.empty()) ++p.rows;
+                    }
+                }
+                if (!problems.empty()) {
+                    if (storing) return stop(stored, "a row no longer passes its checks");
+                    for (const Problem& p : problems)
+                        print(line, p);
+                    ++refused;
+                    continue;
+                }
+                if (!storing) {
+                    ++accepted_;
+                    keep_aside(parent, record);
+                    continue;
+                }
+                if (const int status = put(*target, record, stored)) return status;
+            }
+            return std::nullopt;
+        };
+
+        RowBatches batches(kind_, columns_, deleted_column_, threads_);
         Row row;
         for (;;) {
             const RowSource::Next n = source->next(row);
+            const bool finishing = n != RowSource::Next::row;
+            if (!finishing) batches.add(row);
+            while (RowBatch* b = batches.ready(finishing)) {
+                const std::optional<int> status = take(*b);
+                batches.give_back(b);
+                if (status) return *status;
+            }
             if (n == RowSource::Next::end) break;
             if (n == RowSource::Next::error) {
                 std::fprintf(err_, "%s:%zu: %s\n", a_.file.c_str(), source->error_line(),
@@ -602,88 +923,6 @@ class Import {
                 std::fprintf(err_, "%s: %s: nothing stored\n", program.data(), a_.file.c_str());
                 return 1;
             }
-            if (deleted_column_ && row.present[*deleted_column_] &&
-                lower(trim(row.values[*deleted_column_])) == "yes") {
-                ++deleted_rows;
-                continue;  // an export's deleted record is not brought back
-            }
-            std::vector<Problem> problems = std::move(row.problems);
-            std::optional<std::string> key;
-            std::fill(record.begin(), record.end(), 0);
-            filler_.fill(row, problems, record, key);
-
-            // The parent: --vehicle, else the row's own column.
-            std::uint32_t parent = 0;
-            if (kind_.kind->parent != nullptr && problems.empty()) {
-                const std::string given = trim(parent_column_ ? row.values[*parent_column_] : "");
-                const std::uint32_t max = kind_.kind->parent->positional->max_number;
-                const std::string option(kind_.kind->parent_option.substr(2));
-                if (a_.parent) {
-                    parent = *a_.parent;
-                    if (!given.empty() && option_number(given, max) != parent)
-                        problems.push_back({std::string(kind_.kind->parent_column),
-                                            "not " + option + " " + two_digits(parent) + " of " +
-                                                std::string(kind_.kind->parent_option)});
-                } else if (auto n2 = option_number(given, max)) {
-                    parent = *n2;
-                } else {
-                    problems.push_back(
-                        {std::string(kind_.kind->parent_column),
-                         given.empty()
-                             ? "empty, and no " + std::string(kind_.kind->parent_option) + " given"
-                             : "\"" + given + "\" is no " + option + " number"});
-                }
-                if (problems.empty() && !parent_on_file(parent))
-                    problems.push_back({std::string(kind_.kind->parent_column),
-                                        "no " + option + " " + two_digits(parent) + " on file"});
-            }
-
-            Target* target = nullptr;
-            if (problems.empty()) {
-                Parent& p = parents_[parent];
-                if (!p.target) {
-                    p.target = make_target(kind_, names_for(parent));
-                    if (Result r = p.target->open(false); r.failed())
-                        return file_failure(r, "opened");
-                    if (Result r = p.target->next_number(p.next); r.failed())
-                        return file_failure(r, "read");
-                }
-                target = p.target.get();
-                if (!storing) {
-                    if (key) {
-                        const auto [at, fresh] = keys.emplace(*key, row.line);
-                        const std::string& column = key_column_;
-                        if (!fresh) {
-                            problems.push_back(
-                                {column, "the same as on line " + std::to_string(at->second)});
-                        } else {
-                            const Result used = target->key_in_use(*key);
-                            if (used.failed()) return file_failure(used, "read");
-                            if (used.found())
-                                problems.push_back(
-                                    {column, std::string(trim_end(kind_.duplicate_key))});
-                        }
-                    }
-                    const std::uint32_t max = target->max_number();
-                    if (problems.empty() && max != 0 && p.next + p.rows > max)
-                        problems.push_back(
-                            {std::string(kind_.kind->columns[0].name), message_line(kind_.full)});
-                    if (problems.empty()) ++p.rows;
-                }
-            }
-            if (!problems.empty()) {
-                if (storing) return stop(stored, "a row no longer passes its checks");
-                for (const Problem& p : problems)
-                    print(row.line, p);
-                ++refused;
-                continue;
-            }
-            if (!storing) {
-                ++accepted_;
-                keep_aside(parent, record);
-                continue;
-            }
-            if (const int status = put(*target, record, stored)) return status;
         }
         if (storing)
             if (Result r = flush(stored); r.failed()) return stop(stored, message_of(r));
@@ -700,41 +939,67 @@ class Import {
     }
 
     // Keeps a checked record with its parent's number in a temporary file beside the import
-    // (never on the data drive), so that storing needs no second reading of the rows. Without
-    // such a file the rows are read and checked again instead.
-    void keep_aside(std::uint32_t parent, const std::vector<std::uint8_t>& record) {
+    // (never on the data drive), so that storing needs no second reading of the rows. The
+    // records go in runs of one parent, about a megabyte at most, so that storing reads a run
+    // at a time. Without such a file the rows are read and checked again instead.
+    void keep_aside(std::uint32_t parent, ConstRecordBytes record) {
         if (a_.dry_run || spill_failed_) return;
         if (spill_ == nullptr) {
-            if ((spill_ = std::tmpfile()) == nullptr) {
+            if ((spill_ = make_spill_()) == nullptr) {
                 spill_failed_ = true;
                 return;
             }
-            std::setvbuf(spill_, nullptr, _IOFBF, 1 << 20);
+            // The runs are written whole, so the stream needs no buffer of its own.
+            std::setvbuf(spill_, nullptr, _IONBF, 0);
         }
-        if (std::fwrite(&parent, sizeof parent, 1, spill_) != 1 ||
-            std::fwrite(record.data(), record.size(), 1, spill_) != 1) {
+        if (!run_.empty() && (parent != run_parent_ || run_.size() >= run_bytes())) write_run();
+        run_parent_ = parent;
+        run_.insert(run_.end(), record.begin(), record.end());
+    }
+
+    // The run collected so far to the file: its parent, its count of records, the records.
+    void write_run() {
+        if (spill_ == nullptr || run_.empty()) return;
+        const std::uint32_t head[2] = {run_parent_,
+                                       static_cast<std::uint32_t>(run_.size() / record_size())};
+        if (std::fwrite(head, sizeof head, 1, spill_) != 1 ||
+            std::fwrite(run_.data(), run_.size(), 1, spill_) != 1) {
             std::fclose(spill_);
             spill_ = nullptr;
             spill_failed_ = true;
         }
+        run_.clear();
     }
 
-    // The records kept aside, each to its store.
+    // The records kept aside, each run to its store a batch at a time, as the rows would go
+    // when read again.
     int replay() {
         std::size_t stored = 0;
-        std::vector<std::uint8_t> record(kind_.kind->record_size);
         if (std::fflush(spill_) != 0 || std::fseek(spill_, 0, SEEK_SET) != 0)
             return stop(stored, "the checked rows could not be read back");
-        for (std::size_t i = 0; i < accepted_; ++i) {
-            std::uint32_t parent = 0;
-            if (std::fread(&parent, sizeof parent, 1, spill_) != 1 ||
-                std::fread(record.data(), record.size(), 1, spill_) != 1) {
-                static_cast<void>(flush(stored));
+        for (std::size_t left = accepted_; left != 0;) {
+            std::uint32_t head[2] = {};
+            if (std::fread(head, sizeof head, 1, spill_) != 1 || head[1] == 0 || head[1] > left ||
+                head[1] * record_size() > run_bytes())
                 return stop(stored, "the checked rows could not be read back");
+            const auto p = parents_.find(head[0]);
+            run_.resize(head[1] * record_size());
+            if (p == parents_.end() || !p->second.target ||
+                std::fread(run_.data(), record_size(), head[1], spill_) != head[1])
+                return stop(stored, "the checked rows could not be read back");
+            Target& target = *p->second.target;
+            if (!target.opened())
+                if (Result r = target.open(true); r.failed()) return stop(stored, message_of(r));
+            for (std::size_t at = 0; at < run_.size(); at += batch_bytes()) {
+                std::size_t n = 0;
+                const Result r = target.store_many(
+                    ConstRecordBytes(run_).subspan(at, std::min(batch_bytes(), run_.size() - at)),
+                    record_size(), n);
+                stored += n;
+                if (r.failed()) return stop(stored, message_of(r));
             }
-            if (const int status = put(*parents_[parent].target, record, stored)) return status;
+            left -= head[1];
         }
-        if (Result r = flush(stored); r.failed()) return stop(stored, message_of(r));
         if (Result r = finish_all(); r.failed()) return stop(stored, message_of(r), true);
         std::fprintf(out_, "%s: %zu %s stored\n", a_.file.c_str(), stored,
                      stored == 1 ? "row" : "rows");
@@ -743,13 +1008,13 @@ class Import {
 
     // One checked record towards its store: into the batch, which goes to the store when it
     // is full or the next record goes elsewhere. An exit status when storing must stop.
-    int put(Target& target, const std::vector<std::uint8_t>& record, std::size_t& stored) {
+    int put(Target& target, ConstRecordBytes record, std::size_t& stored) {
         if (!target.opened())
             if (Result r = target.open(true); r.failed()) {
                 if (Result f = flush(stored); f.failed()) return stop(stored, message_of(f));
                 return stop(stored, message_of(r));
             }
-        if (&target != batch_target_ || batch_.size() >= batch_records * record.size())
+        if (&target != batch_target_ || batch_.size() >= batch_bytes())
             if (Result r = flush(stored); r.failed()) return stop(stored, message_of(r));
         batch_target_ = &target;
         batch_.insert(batch_.end(), record.begin(), record.end());
@@ -825,7 +1090,6 @@ class Import {
     std::FILE* out_;
     std::FILE* err_;
     std::vector<InputColumn> columns_;
-    FormFiller filler_;
     std::vector<std::string> names_;
     std::string parent_file_;
     std::string lock_file_;
@@ -835,15 +1099,28 @@ class Import {
     std::map<std::uint32_t, Parent> parents_;
     std::map<std::uint32_t, bool> parents_on_file_;
     std::size_t accepted_ = 0;
-    // Records waiting to be stored, all for batch_target_.
-    static constexpr std::size_t batch_records = 256;
+    // Records waiting to be stored, all for batch_target_, 256 to a write.
+    std::size_t record_size() const { return kind_.kind->record_size; }
+    std::size_t batch_bytes() const { return 256 * record_size(); }
+    // The records kept aside are written and read back about a megabyte at a time.
+    std::size_t run_bytes() const {
+        return std::max<std::size_t>(1, (1 << 20) / batch_bytes()) * batch_bytes();
+    }
     std::vector<std::uint8_t> batch_;
+    std::vector<std::uint8_t> run_;  // records of one parent waiting for the file kept aside
+    std::uint32_t run_parent_ = 0;
     Target* batch_target_ = nullptr;
     std::FILE* spill_ = nullptr;  // the checked records, kept aside
     bool spill_failed_ = false;
+    unsigned threads_;  // that fill the rows' forms
+    std::FILE* (*make_spill_)();
 };
 
 }  // namespace
+
+void set_import_hooks(const ImportHooks& h) {
+    hooks() = h;
+}
 
 int run_import(std::span<const std::string_view> args, std::FILE* out, std::FILE* err) {
     const auto usage = [&](const std::string& problem) {

@@ -21,4 +21,14 @@ int run_import(std::span<const std::string_view> args, std::FILE* out, std::FILE
 // The exit status of a file failure while storing (EX_IOERR).
 inline constexpr int status_stored_in_part = 74;
 
+// Test hooks. spill_file makes the file the checked records are kept in until they are stored
+// (std::tmpfile when null); one that gives null, or a file whose writes fail, makes the import
+// read and check the rows again to store them. threads: how many threads fill the rows' forms
+// (a few by the machine's cores when negative; 0 fills them on the caller's thread).
+struct ImportHooks {
+    std::FILE* (*spill_file)() = nullptr;
+    int threads = -1;
+};
+void set_import_hooks(const ImportHooks& hooks);
+
 }  // namespace md::importing

@@ -1,134 +1,159 @@
 #include "import/csv.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 namespace md::importing {
 
-int CsvReader::peek() {
-    if (at_ == fill_) {
-        if (std::ferror(file_) || std::feof(file_)) return EOF;
-        fill_ = std::fread(block_.data(), 1, block_.size(), file_);
-        at_ = 0;
-        if (fill_ == 0) return EOF;
+namespace {
+
+// Eight bytes at a time: does any of them end a plain run (a comma, a quote, a line end)?
+// The quote ends an unquoted run too, which is then simply taken up again.
+constexpr std::uint64_t ones = 0x0101010101010101ull;
+constexpr std::uint64_t highs = 0x8080808080808080ull;
+bool has_byte(std::uint64_t word, std::uint8_t byte) {
+    const std::uint64_t x = word ^ (ones * byte);
+    return ((x - ones) & ~x & highs) != 0;
+}
+bool may_stop(std::uint64_t word) {
+    return has_byte(word, ',') || has_byte(word, '"') || has_byte(word, '\n') ||
+           has_byte(word, '\r');
+}
+bool stops(char c, bool quoted) {
+    return c == '"' || c == '\n' || c == '\r' || (!quoted && c == ',');
+}
+
+}  // namespace
+
+std::size_t CsvReader::plain_run(std::size_t from, bool quoted) const {
+    const char* data = block_.data();
+    while (from + 8 <= fill_) {
+        std::uint64_t word;
+        std::memcpy(&word, data + from, 8);
+        if (may_stop(word)) break;
+        from += 8;
     }
-    return static_cast<unsigned char>(block_[at_]);
+    while (from < fill_ && !stops(data[from], quoted))
+        ++from;
+    return from;
 }
 
-void CsvReader::append_run(std::string& field, bool quoted) {
-    std::size_t end = at_;
-    while (end < fill_) {
-        const char c = block_[end];
-        if (c == '"' || c == '\n' || c == '\r' || (!quoted && c == ',')) break;
-        ++end;
+CsvReader::CsvReader(std::FILE* file, std::size_t block_size)
+    : file_(file), block_(std::max<std::size_t>(block_size, 1)) {}
+
+bool CsvReader::more() {
+    if (read_failed_ || std::feof(file_)) return false;
+    if (start_ > 0) {
+        std::memmove(block_.data(), block_.data() + start_, fill_ - start_);
+        fill_ -= start_;
+        at_ -= start_;
+        start_ = 0;
     }
-    field.append(block_.data() + at_, end - at_);
-    at_ = end;
+    if (fill_ == block_.size()) block_.resize(block_.size() * 2);
+    const std::size_t got = std::fread(block_.data() + fill_, 1, block_.size() - fill_, file_);
+    fill_ += got;
+    if (got == 0 && std::ferror(file_)) read_failed_ = true;
+    return got != 0;
 }
 
-int CsvReader::get() {
-    const int c = peek();
-    if (c != EOF) ++at_;
-    return c;
-}
-
-CsvReader::Next CsvReader::next(std::vector<std::string>& fields) {
+CsvReader::Next CsvReader::next(std::vector<std::string_view>& fields) {
     fields.clear();
+    spans_.clear();
+    const auto failed = [&](const char* why) {
+        error_ = why;
+        return Next::error;
+    };
+    const auto read_error = [&] { return failed("the file could not be read"); };
+    start_ = at_;
     if (!started_) {
         started_ = true;
-        if (peek() == 0xEF) {
-            // A byte-order mark is EF BB BF; anything else starting with EF is text.
-            get();
-            if (peek() == 0xBB) {
-                get();
-                if (peek() == 0xBF) {
-                    get();
-                } else {
-                    fields.emplace_back("\xEF\xBB");
-                }
-            } else {
-                fields.emplace_back("\xEF");
-            }
-        }
+        // A byte-order mark is EF BB BF; anything else starting with EF is text.
+        if (have() && block_[at_] == '\xEF' && (++at_, have()) && block_[at_] == '\xBB' &&
+            (++at_, have()) && block_[at_] == '\xBF')
+            start_ = ++at_;
+        at_ = start_;
     }
     // Blank lines between records are passed over.
-    if (fields.empty()) {
-        for (;;) {
-            const int c = peek();
-            if (c == '\r' || c == '\n') {
-                get();
-                if (c == '\r' && peek() == '\n') get();
-                ++line_;
-                continue;
-            }
-            if (c == EOF) {
-                if (std::ferror(file_)) {
-                    error_ = "the file could not be read";
-                    return Next::error;
-                }
-                return Next::end;
-            }
-            break;
-        }
-        fields.emplace_back();
+    for (;;) {
+        if (!have()) return read_failed_ ? read_error() : Next::end;
+        const char c = block_[at_];
+        if (c != '\r' && c != '\n') break;
+        ++at_;
+        if (c == '\r' && have() && block_[at_] == '\n') ++at_;
+        ++line_;
+        start_ = at_;
     }
     record_line_ = line_;
-    std::string* field = &fields.back();
-    bool quoted = false;      // inside quotes
-    bool was_quoted = false;  // the field began with a quote
     for (;;) {
-        const int c = get();
-        if (c == EOF) {
-            if (std::ferror(file_)) {
-                error_ = "the file could not be read";
-                return Next::error;
-            }
-            if (quoted) {
-                error_ = "the file ends inside a quoted field";
-                return Next::error;
-            }
-            return Next::record;
-        }
-        if (quoted) {
-            // A run of plain characters inside the quotes at once.
-            if (c != '"' && c != '\n' && c != '\r') {
-                field->push_back(static_cast<char>(c));
-                append_run(*field, true);
-                continue;
-            }
-            if (c == '"') {
-                if (peek() == '"') {
-                    get();
-                    field->push_back('"');
-                } else {
-                    quoted = false;
+        // One field: at_ is its first byte, or the end of the file.
+        std::size_t begin = at_ - start_;
+        std::size_t end = begin;
+        bool quoted = false;
+        if (have() && block_[at_] == '"') {
+            quoted = true;
+            ++at_;
+            // The text between the quotes, its doubled quotes made single in place: end is
+            // where the next byte of the text goes, never after the byte being read.
+            begin = end = at_ - start_;
+            for (;;) {
+                if (!have())
+                    return read_failed_ ? read_error()
+                                        : failed("the file ends inside a quoted field");
+                // A run of plain bytes at once, moved only once a doubled quote went before.
+                if (const std::size_t run = plain_run(at_, true); run != at_) {
+                    if (start_ + end != at_)
+                        std::memmove(block_.data() + start_ + end, block_.data() + at_, run - at_);
+                    end += run - at_;
+                    at_ = run;
+                    continue;
                 }
-            } else {
-                if (c == '\n' || (c == '\r' && peek() != '\n')) ++line_;
-                field->push_back(static_cast<char>(c));
+                const char c = block_[at_++];
+                if (c == '"') {
+                    if (!have()) {
+                        if (read_failed_) return read_error();
+                        break;
+                    }
+                    if (block_[at_] != '"') break;
+                    ++at_;
+                } else if (c == '\n' || (c == '\r' && !(have() && block_[at_] == '\n'))) {
+                    ++line_;
+                }
+                block_[start_ + end++] = c;
             }
-            continue;
+        } else {
+            // A run of plain bytes at once; a quote inside the field is text.
+            for (;;) {
+                at_ = plain_run(at_, false);
+                if (at_ < fill_ && block_[at_] == '"') {
+                    ++at_;
+                    continue;
+                }
+                if (at_ < fill_ || !more()) break;
+            }
+            end = at_ - start_;
         }
+        spans_.emplace_back(begin, end - begin);
+        if (!have()) {
+            if (read_failed_) return read_error();
+            break;
+        }
+        const char c = block_[at_];
         if (c == ',') {
-            fields.emplace_back();
-            field = &fields.back();
-            was_quoted = false;
+            ++at_;
             continue;
         }
         if (c == '\r' || c == '\n') {
-            if (c == '\r' && peek() == '\n') get();
+            ++at_;
+            if (c == '\r' && have() && block_[at_] == '\n') ++at_;
             ++line_;
-            return Next::record;
+            break;
         }
-        if (was_quoted) {
-            error_ = "text after the closing quote of a field";
-            return Next::error;
-        }
-        if (c == '"' && field->empty()) {
-            quoted = true;
-            was_quoted = true;
-            continue;
-        }
-        field->push_back(static_cast<char>(c));
-        append_run(*field, false);
+        if (quoted) return failed("text after the closing quote of a field");
     }
+    for (const auto& [offset, length] : spans_)
+        fields.emplace_back(block_.data() + start_ + offset, length);
+    return Next::record;
 }
 
 }  // namespace md::importing

@@ -1,5 +1,6 @@
 #include "import/target.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <unordered_set>
 
@@ -88,19 +89,29 @@ class IndexedTarget : public Target {
         return {};
     }
 
-    // The records in one write where the new-entry buffer has room for them, merging first
-    // when it has not.
+    // The records in one write as far as the new-entry buffer has room for them; when it is
+    // full, its entries are merged, as the update flow ends, and the rest follow. So the
+    // merges take the buffer's whole capacity at a time, as many as the rows need.
     Result store_many(ConstRecordBytes records, std::size_t record_size,
                       std::size_t& stored) override {
         stored = 0;
         const std::size_t count = records.size() / record_size;
-        if (index_.buffer_count() + count > new_entry_capacity) {
-            in_flow_ = false;
-            if (Result r = store_.end_flow(); r.failed()) return r;
-            if (Result r = reopen_index(); r.failed()) return r;
-            if (Result r = begin(); r.failed()) return r;
+        while (stored < count) {
+            if (index_.buffer_count() >= new_entry_capacity) {
+                in_flow_ = false;
+                if (Result r = store_.end_flow(); r.failed()) return r;
+                if (Result r = reopen_index(); r.failed()) return r;
+                if (Result r = begin(); r.failed()) return r;
+            }
+            const std::size_t n =
+                std::min(count - stored, new_entry_capacity - index_.buffer_count());
+            std::size_t appended = 0;
+            const Result r = store_.append_many(
+                records.subspan(stored * record_size, n * record_size), appended);
+            stored += appended;
+            if (r.failed()) return r;
         }
-        return store_.append_many(records, stored);
+        return {};
     }
 
     Result finish() override {
