@@ -4,6 +4,7 @@
 
 #include "inventory/record.h"
 #include "platform/file_lock.h"
+#include "platform/files.h"
 #include "tests/import/import_support.h"
 
 namespace md::importing::test {
@@ -283,6 +284,108 @@ TEST_F(InventoryImport, TheDriveComesFromTheSettingsFileOrTheCommandLine) {
     ASSERT_EQ(import({"inventory", "items.csv"}).status, 0);
     EXPECT_EQ(TempDrives::read(drives.drive('d') / "inv00.dat"), record({1}));
     EXPECT_FALSE(std::filesystem::exists(drive_b() / "inv00.dat"));
+}
+
+}  // namespace
+}  // namespace md::importing::test
+
+namespace md::importing::test {
+namespace {
+
+// Sets the import's hooks for one scope.
+struct Hooks {
+    explicit Hooks(const ImportHooks& hooks) { set_import_hooks(hooks); }
+    ~Hooks() { set_import_hooks({}); }
+};
+
+std::FILE* no_file() {
+    return nullptr;
+}
+std::FILE* full_file() {
+    return std::fopen("/dev/full", "w+");
+}
+
+TEST_F(InventoryImport, EveryWayOfCheckingAndStoringGivesTheSameFilesAndErrors) {
+    // Rows enough for several batches of forms and of writes, in no order of their numbers.
+    const std::string header = "item_number,description,purchase_cost\r\n";
+    std::vector<std::string> rows;
+    std::vector<Item> items;
+    for (int i = 0; i < 1300; ++i) {
+        const int number = (i * 7) % 1300 + 1;
+        rows.push_back(std::to_string(number) + ",\"Item, " + std::to_string(i) + "\"," +
+                       std::to_string(i % 50) + ".50\r\n");
+        items.push_back({number, "", "", static_cast<float>(i % 50) + 0.5f});
+    }
+    std::string csv = header;
+    for (const std::string& row : rows)
+        csv += row;
+    // The same rows, two of them refused far apart: one in a late batch, one a key met on the
+    // first row.
+    std::string bad = header;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        bad += (i == 1100 ? "x" : "") + rows[i];
+    bad += "1,again,\r\n";
+    const std::string refused =
+        "items.csv:1102: item_number: Enter numeric item number\n"
+        "items.csv:1302: item_number: the same as on line 2\n"
+        "mdimport: items.csv: 2 rows refused; nothing stored\n";
+
+    const struct {
+        const char* what;
+        ImportHooks hooks;
+    } ways[] = {
+        {"on the caller's thread", {nullptr, 0}},
+        {"on one thread", {nullptr, 1}},
+        {"on three threads", {nullptr, 3}},
+        {"no file for the checked rows: read and checked again", {no_file, 2}},
+        {"a file for the checked rows that cannot be written", {full_file, 0}},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        const Hooks hooks(way.hooks);
+        std::filesystem::remove_all(drive_b());
+        input("items.csv", bad);
+        const Ran no = import({"inventory", "items.csv"});
+        EXPECT_EQ(no.status, 1);
+        EXPECT_EQ(no.err, refused);
+
+        input("items.csv", csv);
+        const Ran r = import({"inventory", "items.csv"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "items.csv: 1300 rows stored\n");
+        std::string records;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            Item item = items[i];
+            const std::string description = "Item, " + std::to_string(i);
+            item.description = description;
+            records += record(item);
+        }
+        EXPECT_EQ(file("inv00.dat"), records);
+        EXPECT_EQ(file("inv00.idx"), index_of(items));
+    }
+}
+
+TEST_F(InventoryImport, ReadAgainToStoreAFailedWriteKeepsTheRowsStoredBeforeIt) {
+    // As when the checked rows are kept aside: 256 rows a write, the third write fails.
+    std::string csv = "item_number\r\n";
+    for (int n = 1; n <= 600; ++n)
+        csv += std::to_string(n) + "\r\n";
+    input("items.csv", csv);
+    Ran r;
+    {
+        const Hooks hooks({no_file, -1});
+        int allowed = 2;
+        set_file_fault_hook([&allowed](FileOp op, std::string_view name) {
+            return op == FileOp::write && name == "b:inv00.dat" && allowed-- <= 0;
+        });
+        r = import({"inventory", "items.csv"});
+        set_file_fault_hook(nullptr);
+    }
+    EXPECT_EQ(r.status, status_stored_in_part);
+    EXPECT_EQ(r.err,
+              "mdimport: items.csv: Unable to write inventory file after 512 rows stored; the rows "
+              "stored are kept and the program finds them when it next opens its files\n");
+    EXPECT_EQ(file("inv00.dat").size(), 512u * inventory::record_size);
 }
 
 }  // namespace

@@ -1,0 +1,108 @@
+// The CSV reader against the records, lines and errors it must give, read through buffers of
+// every size from one byte up so that each record, quote and line end falls across the end of
+// a buffer somewhere; and the table of keys met against a map of them.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "import/csv.h"
+#include "import/key_lines.h"
+
+namespace md::importing {
+namespace {
+
+struct Read {
+    std::vector<std::vector<std::string>> records;
+    std::vector<std::size_t> lines;
+    std::string error;  // empty when the file was read to its end
+    std::size_t error_line = 0;
+    bool operator==(const Read&) const = default;
+};
+
+Read read_all(const std::string& text, std::size_t block) {
+    std::FILE* file = std::tmpfile();
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::rewind(file);
+    CsvReader reader(file, block);
+    Read read;
+    std::vector<std::string_view> fields;
+    for (;;) {
+        const CsvReader::Next n = reader.next(fields);
+        if (n == CsvReader::Next::end) break;
+        if (n == CsvReader::Next::error) {
+            read.error = reader.error();
+            read.error_line = reader.line();
+            break;
+        }
+        read.records.emplace_back(fields.begin(), fields.end());
+        read.lines.push_back(reader.line());
+    }
+    std::fclose(file);
+    return read;
+}
+
+TEST(CsvReader, RecordsLinesAndErrorsWhereverTheBufferEnds) {
+    using R = std::vector<std::vector<std::string>>;
+    const struct {
+        const char* what;
+        std::string text;
+        Read expected;
+    } cases[] = {
+        {"CRLF, LF and CR line ends, blank lines passed over, no line end at the end",
+         "a,b\r\n\r\nc,d\ne\rf,",
+         {R{{"a", "b"}, {"c", "d"}, {"e"}, {"f", ""}}, {1, 3, 4, 5}, "", 0}},
+        {"quoted fields: commas, doubled quotes, line ends inside, empty",
+         "\"x,y\",\"say \"\"hi\"\"\"\r\n\"two\r\nlines\",\"\"\n\"\"\"\"\n",
+         {R{{"x,y", "say \"hi\""}, {"two\r\nlines", ""}, {"\""}}, {1, 2, 4}, "", 0}},
+        {"a quote inside an unquoted field is text",
+         "5\" pipe,a\"b\"\n",
+         {R{{"5\" pipe", "a\"b\""}}, {1}, "", 0}},
+        {"a byte-order mark passed over, and the start of one kept as text",
+         "\xEF\xBB\xBFn\n\xEF\n",
+         {R{{"n"}, {"\xEF"}}, {1, 2}, "", 0}},
+        {"text that only starts like a byte-order mark",
+         "\xEF\xBBx,y\n",
+         {R{{"\xEF\xBBx", "y"}}, {1}, "", 0}},
+        {"the file ends inside quotes, on the record's line",
+         "a\n\"open\nstill\n",
+         {R{{"a"}}, {1}, "the file ends inside a quoted field", 2}},
+        {"text after a closing quote",
+         "a\n\"b\"c,d\n",
+         {R{{"a"}}, {1}, "text after the closing quote of a field", 2}},
+        {"a record longer than the buffer",
+         std::string(300, 'z') + "," + std::string(200, 'q'),
+         {R{{std::string(300, 'z'), std::string(200, 'q')}}, {1}, "", 0}},
+        {"an empty file", "", Read{}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (std::size_t block = 1; block <= c.text.size() + 1; ++block) {
+            SCOPED_TRACE("buffer of " + std::to_string(block));
+            EXPECT_EQ(read_all(c.text, block), c.expected);
+        }
+    }
+}
+
+TEST(KeyLines, EachKeyKeepsTheLineItWasFirstMetOn) {
+    // Numbers as the inventory's four bytes and as blank-filled names, many of them met twice,
+    // so that the table grows several times with keys alike in all but a few bytes.
+    for (const std::size_t width : {std::size_t{4}, std::size_t{35}}) {
+        KeyLines keys;
+        std::map<std::string, std::size_t> first;
+        for (std::size_t line = 1; line <= 30000; ++line) {
+            const std::uint32_t n = static_cast<std::uint32_t>((line * 7919) % 20011);
+            std::string key(width, ' ');
+            for (std::size_t b = 0; b < 4; ++b)
+                key[width == 4 ? b : b * 3] = static_cast<char>((n >> (8 * b)) & 0xFF);
+            const auto [at, fresh] = first.emplace(key, line);
+            ASSERT_EQ(keys.add(key, line), fresh ? 0 : at->second) << line;
+        }
+        EXPECT_EQ(keys.size(), first.size());
+    }
+}
+
+}  // namespace
+}  // namespace md::importing
