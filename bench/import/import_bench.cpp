@@ -1,18 +1,24 @@
 // Import of 100,000 inventory rows from CSV (every row checked, then stored through the
 // inventory's record store) against the sorted index's merge of 100,000 new entries on its
 // own, which is the part of storing that grows with the rows. The state record counts at most
-// 65,535 new entries, so both merge twice. Heap bytes at their peak show what the import holds
-// beyond the new entries.
+// 65,535 new entries, so both merge twice, 65,535 and then the rest, each merge synced to the
+// disk, both into an empty drive. Heap bytes at their peak show what the import holds beyond
+// the new entries; the same import of 10,000 rows beside it shows how that grows with the
+// rows. (The heap is what operator new gives; the threads' stacks and the C library's stream
+// buffers are not in it.)
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <new>
 #include <numeric>
 #include <random>
@@ -27,8 +33,9 @@
 
 namespace {
 
-std::size_t heap_now = 0;
-std::size_t heap_peak = 0;
+// The import fills its forms on a few threads, which allocate too.
+std::atomic<std::size_t> heap_now{0};
+std::atomic<std::size_t> heap_peak{0};
 
 }  // namespace
 
@@ -43,14 +50,16 @@ void* operator new(std::size_t size) {
     void* p = std::malloc(size + sizeof(std::max_align_t));
     if (p == nullptr) throw std::bad_alloc();
     *static_cast<std::size_t*>(p) = size;
-    heap_now += size;
-    if (heap_now > heap_peak) heap_peak = heap_now;
+    const std::size_t now = heap_now.fetch_add(size) + size;
+    std::size_t peak = heap_peak.load();
+    while (now > peak && !heap_peak.compare_exchange_weak(peak, now)) {
+    }
     return static_cast<char*>(p) + sizeof(std::max_align_t);
 }
 void operator delete(void* p) noexcept {
     if (p == nullptr) return;
     char* base = static_cast<char*>(p) - sizeof(std::max_align_t);
-    heap_now -= *reinterpret_cast<std::size_t*>(base);
+    heap_now.fetch_sub(*reinterpret_cast<std::size_t*>(base));
     std::free(base);
 }
 void operator delete(void* p, std::size_t) noexcept {
@@ -61,13 +70,12 @@ namespace {
 
 using namespace md;
 
-constexpr int rows = 100000;
-
 struct Fixture {
+    int rows;
     std::filesystem::path root;
     std::filesystem::path csv;
 
-    Fixture() {
+    explicit Fixture(int count) : rows(count) {
         std::string tmpl =
             (std::filesystem::temp_directory_path() / "md-bench-import-XXXXXX").string();
         root = ::mkdtemp(tmpl.data());
@@ -86,15 +94,19 @@ struct Fixture {
     }
     ~Fixture() { std::filesystem::remove_all(root); }
 
+    // The fixture's drive, empty, as the drive of what runs next.
     void empty_drive() const {
+        ::setenv("MERIDALE_DRIVES", (root / "drives").c_str(), 1);
         for (const char* name : {"inv00.dat", "inv00.idx", "inv00.tmp"})
             std::filesystem::remove(root / "drives" / "b" / name);
     }
 };
 
-Fixture& fixture() {
-    static Fixture f;
-    return f;
+Fixture& fixture(int rows) {
+    static std::map<int, std::unique_ptr<Fixture>> made;
+    auto& f = made[rows];
+    if (!f) f = std::make_unique<Fixture>(rows);
+    return *f;
 }
 
 double import_once(const Fixture& f, std::size_t& peak) {
@@ -103,7 +115,7 @@ double import_once(const Fixture& f, std::size_t& peak) {
     const std::string path = f.csv.string();
     std::vector<std::string_view> args{"inventory", path};
     const std::size_t before = heap_now;
-    heap_peak = heap_now;
+    heap_peak = before;
     const auto t0 = std::chrono::steady_clock::now();
     const int status = importing::run_import(args, sink, sink);
     const auto t1 = std::chrono::steady_clock::now();
@@ -113,13 +125,13 @@ double import_once(const Fixture& f, std::size_t& peak) {
     return std::chrono::duration<double>(t1 - t0).count();
 }
 
-// The same 100,000 entries merged into an empty index, 65,535 at a time, as the import's.
+// The same entries merged into an empty index, 65,535 at a time, as the import's.
 double merge_once(const Fixture& f) {
     f.empty_drive();
     StateRecord state;
     state.record_handle = file_open("b:inv00.dat", "a");
     RecordIndex index(inventory::index_layout, state);
-    std::vector<std::int32_t> keys(rows);
+    std::vector<std::int32_t> keys(static_cast<std::size_t>(f.rows));
     std::iota(keys.begin(), keys.end(), 1);
     std::shuffle(keys.begin(), keys.end(), std::mt19937(1986));
     const auto t0 = std::chrono::steady_clock::now();
@@ -140,8 +152,8 @@ double merge_once(const Fixture& f) {
     return std::chrono::duration<double>(t1 - t0).count();
 }
 
-void BM_Import100kAgainstMerge(benchmark::State& st) {
-    Fixture& f = fixture();
+void BM_ImportAgainstMerge(benchmark::State& st) {
+    Fixture& f = fixture(static_cast<int>(st.range(0)));
     double import_seconds = 0, merge_seconds = 0;
     std::size_t peak = 0;
     for (auto _ : st) {
@@ -159,6 +171,10 @@ void BM_Import100kAgainstMerge(benchmark::State& st) {
 
 }  // namespace
 
-BENCHMARK(BM_Import100kAgainstMerge)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ImportAgainstMerge)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 BENCHMARK_MAIN();
