@@ -142,10 +142,19 @@ std::vector<InputColumn> input_columns(const RecordKind& kind) {
 // A row's values are views of its source's buffers, valid until the source's next row.
 struct Row {
     std::size_t line = 0;
-    std::vector<std::string_view> values;        // by input column, UTF-8
-    const std::vector<char>* present = nullptr;  // the file has the column
+    // The values as the source has them (UTF-8), and the input column of each (-1 for none);
+    // a row shorter than its source's columns leaves the last ones blank.
+    std::vector<std::string_view> fields;
+    const std::vector<int>* map = nullptr;
+    const std::vector<char>* present = nullptr;  // the source has the column
     std::vector<Problem> problems;               // found while reading the row
+    std::vector<std::string_view> values;        // by input column, once mapped
     bool has(std::size_t column) const { return (*present)[column] != 0; }
+    void map_values(std::size_t columns) {
+        values.assign(columns, std::string_view());
+        for (std::size_t i = 0; i < fields.size() && i < map->size(); ++i)
+            if ((*map)[i] >= 0) values[static_cast<std::size_t>((*map)[i])] = fields[i];
+    }
 };
 
 class RowSource {
@@ -206,16 +215,14 @@ class CsvRows : public RowSource {
         if (n == CsvReader::Next::end) return Next::end;
         if (n == CsvReader::Next::error) return Next::error;
         row.line = reader_.line();
-        row.values.assign(columns_.size(), std::string_view());
+        row.fields = fields_;
+        row.map = &map_;
         row.present = &present_;
         row.problems.clear();
         if (fields_.size() > map_.size())
             row.problems.push_back({"row", std::to_string(fields_.size()) +
                                                " fields where the header has " +
                                                std::to_string(map_.size())});
-        // A row shorter than the header leaves its last columns blank.
-        for (std::size_t i = 0; i < fields_.size() && i < map_.size(); ++i)
-            if (map_[i] >= 0) row.values[static_cast<std::size_t>(map_[i])] = fields_[i];
         return Next::row;
     }
     std::string error() const override { return reader_.error(); }
@@ -233,7 +240,10 @@ class CsvRows : public RowSource {
 class CardRows : public RowSource {
   public:
     CardRows(std::FILE* file, const std::vector<InputColumn>& columns)
-        : reader_(file), columns_(columns), present_(columns.size(), 1) {}
+        : reader_(file), columns_(columns), present_(columns.size(), 1) {
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            in_order_.push_back(static_cast<int>(i));
+    }
 
     Next next(Row& row) override {
         card_ = Card();
@@ -241,7 +251,8 @@ class CardRows : public RowSource {
         if (n == VcardReader::Next::end) return Next::end;
         if (n == VcardReader::Next::error) return Next::error;
         row.line = card_.line;
-        row.values.assign(columns_.size(), std::string_view());
+        row.fields.assign(columns_.size(), std::string_view());
+        row.map = &in_order_;
         // A card says only what it has: every column is there (present_), blank where the
         // card has no value, so that a card never takes a date from a column it does not fill.
         row.present = &present_;
@@ -249,7 +260,7 @@ class CardRows : public RowSource {
         for (const auto& [name, value] : card_.values)
             for (std::size_t i = 0; i < columns_.size(); ++i)
                 if (columns_[i].name == name && columns_[i].role == InputColumn::Role::value)
-                    row.values[i] = value;
+                    row.fields[i] = value;
         return Next::row;
     }
     std::string error() const override { return reader_.error(); }
@@ -260,6 +271,7 @@ class CardRows : public RowSource {
     const std::vector<InputColumn>& columns_;
     Card card_;  // the values of the row last given
     const std::vector<char> present_;
+    std::vector<int> in_order_;  // a card's values are by input column
 };
 
 // ---------------------------------------------------------------------------------------
@@ -452,14 +464,16 @@ class FormFiller {
 // is filled on the caller's.
 
 struct RowBatch {
-    // The rows as read: their values' bytes one after another, each row's values as spans of
-    // them (one per input column), its line, and the problems found while reading it, to
-    // which the form adds its own.
+    // The rows as read: their fields' bytes one after another, each field as a span of them,
+    // each row's first span (and one after the last row), its line, and the problems found
+    // while reading it, to which the form adds its own.
     std::vector<char> text;
     std::vector<std::pair<std::size_t, std::size_t>> spans;
+    std::vector<std::size_t> firsts;
     std::vector<std::size_t> lines;
     std::vector<std::vector<Problem>> problems;
-    const std::vector<char>* present = nullptr;  // the source's, the same for every row
+    const std::vector<int>* map = nullptr;       // the source's, the same for every row
+    const std::vector<char>* present = nullptr;  // likewise
     std::size_t count = 0;
     // What the form made of each row: its record, its key, and whether an export marked it
     // deleted (then nothing else is made of it).
@@ -468,11 +482,27 @@ struct RowBatch {
     std::vector<char> deleted;
     bool done = false;
 
-    std::string_view value(std::size_t row, std::size_t column) const {
-        const auto [at, size] = spans[row * columns + column];
+    std::string_view field(std::size_t span) const {
+        const auto [at, size] = spans[span];
         return {text.data() + at, size};
     }
-    std::size_t columns = 0;
+    // The row's value of an input column.
+    std::string_view value(std::size_t row, std::size_t column) const {
+        for (std::size_t s = firsts[row]; s < firsts[row + 1]; ++s)
+            if (s - firsts[row] < map->size() &&
+                (*map)[s - firsts[row]] == static_cast<int>(column))
+                return field(s);
+        return {};
+    }
+    // The row's fields as its values by input column.
+    void values(std::size_t row, Row& into) const {
+        into.fields.clear();
+        for (std::size_t s = firsts[row]; s < firsts[row + 1]; ++s)
+            into.fields.push_back(field(s));
+        into.map = map;
+        into.present = present;
+        into.map_values(present->size());
+    }
 };
 
 class RowBatches {
@@ -508,11 +538,13 @@ class RowBatches {
     void add(Row& row) {
         if (current_ == nullptr) current_ = fresh_batch();
         RowBatch& b = *current_;
+        b.map = row.map;
         b.present = row.present;
-        for (const std::string_view v : row.values) {
+        for (const std::string_view v : row.fields) {
             b.spans.emplace_back(b.text.size(), v.size());
             b.text.insert(b.text.end(), v.begin(), v.end());
         }
+        b.firsts.push_back(b.spans.size());
         b.lines.push_back(row.line);
         if (b.problems.size() <= b.count) b.problems.emplace_back();
         b.problems[b.count].swap(row.problems);
@@ -542,13 +574,13 @@ class RowBatches {
         } else {
             all_.push_back(std::make_unique<RowBatch>());
             batch = all_.back().get();
-            batch->columns = columns_.size();
             batch->records.resize(batch_rows * kind_.kind->record_size);
             batch->keys.resize(batch_rows);
             batch->deleted.resize(batch_rows);
         }
         batch->text.clear();
         batch->spans.clear();
+        batch->firsts.assign(1, 0);
         batch->lines.clear();
         batch->count = 0;
         batch->done = false;
@@ -582,11 +614,8 @@ class RowBatches {
     void fill(RowBatch& b, FormFiller& filler) const {
         const std::size_t size = kind_.kind->record_size;
         Row row;
-        row.present = b.present;
-        row.values.resize(b.columns);
         for (std::size_t i = 0; i < b.count; ++i) {
-            for (std::size_t c = 0; c < b.columns; ++c)
-                row.values[c] = b.value(i, c);
+            b.values(i, row);
             b.keys[i].reset();
             b.deleted[i] = deleted_column_ && row.has(*deleted_column_) &&
                            is_yes(row.values[*deleted_column_]);
