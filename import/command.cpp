@@ -4,6 +4,7 @@
 #include <cctype>
 #include <condition_variable>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
@@ -166,25 +167,39 @@ class RowSource {
     virtual std::size_t error_line() const = 0;
 };
 
-class CsvRows : public RowSource {
+// A CSV file cut into pieces that each start where a record does, so that the threads that
+// fill the forms read the pieces' fields as well: the header first, read here, then pieces of
+// at most a batch of records and about piece_bytes each. The file is read once, a block at a
+// time; the buffer grows only for a record longer than itself.
+class CsvPieces {
   public:
-    CsvRows(std::FILE* file, const std::vector<InputColumn>& columns)
-        : reader_(file), columns_(columns) {}
+    CsvPieces(std::FILE* file, const std::vector<InputColumn>& columns, std::size_t piece_bytes)
+        : file_(file), columns_(columns), piece_bytes_(std::max<std::size_t>(piece_bytes, 1)) {}
 
     // Reads the header: problems (a column named twice, no column of the kind) and the
     // names of columns that are not the kind's.
     bool header(std::vector<Problem>& problems, std::vector<std::string>& unknown) {
+        std::string_view piece;
+        std::size_t line = 1;
+        if (!next(piece, line, 1)) {
+            problems.push_back(
+                {"header", failed_ ? "the file could not be read" : "the file is empty"});
+            return false;
+        }
+        std::vector<char> text(piece.begin(), piece.end());
+        CsvReader reader(std::span<char>(text), line, true);
         std::vector<std::string_view> names;
-        const CsvReader::Next n = reader_.next(names);
+        const CsvReader::Next n = reader.next(names);
         if (n == CsvReader::Next::error) {
-            problems.push_back({"header", reader_.error()});
+            problems.push_back({"header", reader.error()});
             return false;
         }
         if (n == CsvReader::Next::end) {
-            problems.push_back({"header", "the file is empty"});
+            problems.push_back(
+                {"header", failed_ ? "the file could not be read" : "the file is empty"});
             return false;
         }
-        header_line_ = reader_.line();
+        header_line_ = reader.line();
         std::vector<bool> seen(columns_.size());
         bool any = false;
         for (const std::string_view raw : names) {
@@ -209,31 +224,71 @@ class CsvRows : public RowSource {
         return problems.empty();
     }
     std::size_t header_line() const { return header_line_; }
+    const std::vector<int>& map() const { return map_; }
+    const std::vector<char>& present() const { return present_; }
 
-    Next next(Row& row) override {
-        const CsvReader::Next n = reader_.next(fields_);
-        if (n == CsvReader::Next::end) return Next::end;
-        if (n == CsvReader::Next::error) return Next::error;
-        row.line = reader_.line();
-        row.fields = fields_;
-        row.map = &map_;
-        row.present = &present_;
-        row.problems.clear();
-        if (fields_.size() > map_.size())
-            row.problems.push_back({"row", std::to_string(fields_.size()) +
-                                               " fields where the header has " +
-                                               std::to_string(map_.size())});
-        return Next::row;
+    // The next piece of at most max_records records (a view valid until the next call) and
+    // the line it starts on; false at the end of the file, or when it could not be read.
+    bool next(std::string_view& piece, std::size_t& line, std::size_t max_records) {
+        for (std::size_t want = piece_bytes_;;) {
+            if (fill_ - at_ < want && !done_) {
+                read_more(want);
+                continue;
+            }
+            const std::string_view looked(buffer_.data() + at_, std::min(want, fill_ - at_));
+            const CsvCut cut = cut_records(looked, max_records, !started_);
+            std::size_t size = cut.end;
+            if (size == 0) {
+                if (looked.size() < fill_ - at_ || !done_) {
+                    want = std::max<std::size_t>(looked.size(), 1) * 2;  // look further
+                    continue;
+                }
+                if (looked.empty() || failed_) return false;
+                size = looked.size();  // the rest of the file
+            }
+            started_ = true;
+            piece = looked.substr(0, size);
+            line = line_;
+            line_ += cut.lines;
+            at_ += size;
+            return true;
+        }
     }
-    std::string error() const override { return reader_.error(); }
-    std::size_t error_line() const override { return reader_.line(); }
+    // The piece was cut short by a failed read.
+    bool failed() const { return failed_; }
+    std::size_t line() const { return line_; }
 
   private:
-    CsvReader reader_;
+    // Reads on after the bytes not yet cut, keeping at least want of them.
+    void read_more(std::size_t want) {
+        if (at_ > 0) {
+            std::memmove(buffer_.data(), buffer_.data() + at_, fill_ - at_);
+            fill_ -= at_;
+            at_ = 0;
+        }
+        if (buffer_.size() < std::max<std::size_t>(want, 1 << 18))
+            buffer_.resize(std::max<std::size_t>(want, 1 << 18));
+        const std::size_t got =
+            std::fread(buffer_.data() + fill_, 1, buffer_.size() - fill_, file_);
+        fill_ += got;
+        if (got == 0) {
+            done_ = true;
+            failed_ = std::ferror(file_) != 0;
+        }
+    }
+
+    std::FILE* file_;
     const std::vector<InputColumn>& columns_;
+    std::size_t piece_bytes_;
+    std::vector<char> buffer_;
+    std::size_t at_ = 0;    // the first byte not yet cut off
+    std::size_t fill_ = 0;  // bytes in the buffer
+    std::size_t line_ = 1;  // the line at at_
+    bool started_ = false;
+    bool done_ = false;  // nothing more to read
+    bool failed_ = false;
     std::vector<int> map_;  // input column of each field of the header, -1 when unknown
     std::vector<char> present_;
-    std::vector<std::string_view> fields_;
     std::size_t header_line_ = 1;
 };
 
@@ -474,6 +529,13 @@ struct RowBatch {
     std::vector<std::vector<Problem>> problems;
     const std::vector<int>* map = nullptr;       // the source's, the same for every row
     const std::vector<char>* present = nullptr;  // likewise
+    // Or a piece of a CSV file, its rows read by the thread that fills their forms: text is
+    // the piece, starting on first_line; a piece that cannot be read to its end keeps its
+    // rows before the fault and says why (error, on error_line).
+    bool piece = false;
+    std::size_t first_line = 0;
+    std::string error;
+    std::size_t error_line = 0;
     std::size_t count = 0;
     // What the form made of each row: its record, its key, and whether an export marked it
     // deleted (then nothing else is made of it).
@@ -535,6 +597,20 @@ class RowBatches {
     }
 
     // Copies the row into the batch being collected, which is sent to be filled once full.
+    // A piece of a CSV file, whose rows the threads read. Each piece is a batch of its own;
+    // the threads start with the second, so that a small file is read on the caller's.
+    void add_piece(std::string_view piece, std::size_t line, const std::vector<int>& map,
+                   const std::vector<char>& present) {
+        if (current_ != nullptr) submit(false);
+        current_ = fresh_batch();
+        RowBatch& b = *current_;
+        b.piece = true;
+        b.text.assign(piece.begin(), piece.end());
+        b.first_line = line;
+        b.map = &map;
+        b.present = &present;
+    }
+
     void add(Row& row) {
         if (current_ == nullptr) current_ = fresh_batch();
         RowBatch& b = *current_;
@@ -574,13 +650,13 @@ class RowBatches {
         } else {
             all_.push_back(std::make_unique<RowBatch>());
             batch = all_.back().get();
-            batch->records.resize(batch_rows * kind_.kind->record_size);
-            batch->keys.resize(batch_rows);
-            batch->deleted.resize(batch_rows);
+            room(*batch, batch_rows);
         }
         batch->text.clear();
         batch->spans.clear();
         batch->firsts.assign(1, 0);
+        batch->piece = false;
+        batch->error.clear();
         batch->lines.clear();
         batch->count = 0;
         batch->done = false;
@@ -589,6 +665,13 @@ class RowBatches {
 
     // The threads start with the first full batch: a file of fewer rows is filled on the
     // caller's thread.
+    // Room in the batch for the form's results of rows rows.
+    void room(RowBatch& b, std::size_t rows) const {
+        b.records.resize(rows * kind_.kind->record_size);
+        b.keys.resize(rows);
+        b.deleted.resize(rows);
+    }
+
     void submit(bool finishing) {
         RowBatch* batch = current_;
         current_ = nullptr;
@@ -612,6 +695,7 @@ class RowBatches {
     }
 
     void fill(RowBatch& b, FormFiller& filler) const {
+        if (b.piece) read_piece(b);
         const std::size_t size = kind_.kind->record_size;
         Row row;
         for (std::size_t i = 0; i < b.count; ++i) {
@@ -624,6 +708,34 @@ class RowBatches {
             const RecordBytes record(b.records.data() + i * size, size);
             std::fill(record.begin(), record.end(), 0);
             filler.fill(row, b.problems[i], record, b.keys[i]);
+        }
+    }
+
+    // The rows of a piece, as spans of its text, with the problem of a row longer than the
+    // header.
+    void read_piece(RowBatch& b) const {
+        CsvReader reader(std::span<char>(b.text), b.first_line);
+        std::vector<std::string_view> fields;
+        for (;;) {
+            const CsvReader::Next n = reader.next(fields);
+            if (n == CsvReader::Next::end) break;
+            if (n == CsvReader::Next::error) {
+                b.error = reader.error();
+                b.error_line = reader.line();
+                break;
+            }
+            const std::size_t i = b.count++;
+            if (b.count > b.deleted.size()) room(b, b.count);
+            for (const std::string_view f : fields)
+                b.spans.emplace_back(static_cast<std::size_t>(f.data() - b.text.data()), f.size());
+            b.firsts.push_back(b.spans.size());
+            b.lines.push_back(reader.line());
+            if (b.problems.size() <= i) b.problems.emplace_back();
+            b.problems[i].clear();
+            if (fields.size() > b.map->size())
+                b.problems[i].push_back({"row", std::to_string(fields.size()) +
+                                                    " fields where the header has " +
+                                                    std::to_string(b.map->size())});
         }
     }
 
@@ -680,7 +792,8 @@ class Import {
           columns_(input_columns(*a.kind->kind)),
           threads_(hooks().threads >= 0 ? static_cast<unsigned>(hooks().threads)
                                         : RowBatches::default_threads()),
-          make_spill_(hooks().spill_file != nullptr ? hooks().spill_file : std::tmpfile) {
+          make_spill_(hooks().spill_file != nullptr ? hooks().spill_file : std::tmpfile),
+          piece_bytes_(hooks().piece_bytes != 0 ? hooks().piece_bytes : 32 * 1024) {
         std::vector<std::string> names(kind_.file_names.begin(), kind_.file_names.end());
         patch(names);
         names_ = names;
@@ -807,7 +920,8 @@ class Import {
     // the rows that have any; storing, each row goes to its target. The exit status when the
     // pass must end the run, else 0.
     int pass(std::FILE* file, bool storing, std::size_t& refused) {
-        std::unique_ptr<RowSource> source;
+        std::unique_ptr<RowSource> source;  // a vCard file's
+        std::optional<CsvPieces> csv;       // or a CSV file's
         const bool vcard = is_vcard(file);
         if (vcard) {
             if (kind_.kind->order != RecordOrder::name) {
@@ -817,7 +931,7 @@ class Import {
             }
             source = std::make_unique<CardRows>(file, columns_);
         } else {
-            auto csv = std::make_unique<CsvRows>(file, columns_);
+            csv.emplace(file, columns_, piece_bytes_);
             std::vector<Problem> problems;
             std::vector<std::string> unknown;
             const bool ok = csv->header(problems, unknown);
@@ -834,7 +948,6 @@ class Import {
                 std::fprintf(err_, "%s: %s: nothing stored\n", program.data(), a_.file.c_str());
                 return 1;
             }
-            source = std::move(csv);
         }
 
         KeyLines keys;  // the keys met in the file, with their lines
@@ -933,25 +1046,44 @@ class Import {
             return std::nullopt;
         };
 
+        // A file that cannot be read to its end: the rows before the fault are taken first.
+        const auto unreadable = [&](std::size_t line, const std::string& why) {
+            std::fprintf(err_, "%s:%zu: %s\n", a_.file.c_str(), line, why.c_str());
+            if (storing) return stop(stored, "the file could not be read again");
+            std::fprintf(err_, "%s: %s: nothing stored\n", program.data(), a_.file.c_str());
+            return 1;
+        };
         RowBatches batches(kind_, columns_, deleted_column_, threads_);
         Row row;
         for (;;) {
-            const RowSource::Next n = source->next(row);
+            RowSource::Next n = RowSource::Next::row;
+            if (csv) {
+                std::string_view piece;
+                std::size_t line = 0;
+                if (csv->next(piece, line, RowBatches::batch_rows))
+                    batches.add_piece(piece, line, csv->map(), csv->present());
+                else
+                    n = csv->failed() ? RowSource::Next::error : RowSource::Next::end;
+            } else {
+                n = source->next(row);
+                if (n == RowSource::Next::row) batches.add(row);
+            }
             const bool finishing = n != RowSource::Next::row;
-            if (!finishing) batches.add(row);
             while (RowBatch* b = batches.ready(finishing)) {
                 const std::optional<int> status = take(*b);
+                if (!status && !b->error.empty()) {
+                    const std::size_t line = b->error_line;
+                    const std::string why = b->error;
+                    batches.give_back(b);
+                    return unreadable(line, why);
+                }
                 batches.give_back(b);
                 if (status) return *status;
             }
             if (n == RowSource::Next::end) break;
-            if (n == RowSource::Next::error) {
-                std::fprintf(err_, "%s:%zu: %s\n", a_.file.c_str(), source->error_line(),
-                             source->error().c_str());
-                if (storing) return stop(stored, "the file could not be read again");
-                std::fprintf(err_, "%s: %s: nothing stored\n", program.data(), a_.file.c_str());
-                return 1;
-            }
+            if (n == RowSource::Next::error)
+                return csv ? unreadable(csv->line(), "the file could not be read")
+                           : unreadable(source->error_line(), source->error());
         }
         if (storing)
             if (Result r = flush(stored); r.failed()) return stop(stored, message_of(r));
@@ -1143,6 +1275,7 @@ class Import {
     bool spill_failed_ = false;
     unsigned threads_;  // that fill the rows' forms
     std::FILE* (*make_spill_)();
+    std::size_t piece_bytes_;  // of a CSV file, about, for a thread to read
 };
 
 }  // namespace

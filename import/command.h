@@ -10,6 +10,7 @@
 // 74). Usage errors give exit status 2.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <span>
 #include <string_view>
@@ -25,9 +26,11 @@ inline constexpr int status_stored_in_part = 74;
 // (std::tmpfile when null); one that gives null, or a file whose writes fail, makes the import
 // read and check the rows again to store them. threads: how many threads fill the rows' forms
 // (a few by the machine's cores when negative; 0 fills them on the caller's thread).
+// piece_bytes: about how much of a CSV file one thread reads at a time (32 KiB when 0).
 struct ImportHooks {
     std::FILE* (*spill_file)() = nullptr;
     int threads = -1;
+    std::size_t piece_bytes = 0;
 };
 void set_import_hooks(const ImportHooks& hooks);
 

@@ -27,7 +27,7 @@ bool stops(char c, bool quoted) {
 }  // namespace
 
 std::size_t CsvReader::plain_run(std::size_t from, bool quoted) const {
-    const char* data = block_.data();
+    const char* data = data_;
     while (from + 8 <= fill_) {
         std::uint64_t word;
         std::memcpy(&word, data + from, 8);
@@ -40,18 +40,28 @@ std::size_t CsvReader::plain_run(std::size_t from, bool quoted) const {
 }
 
 CsvReader::CsvReader(std::FILE* file, std::size_t block_size)
-    : file_(file), block_(std::max<std::size_t>(block_size, 1)) {}
+    : file_(file), block_(std::max<std::size_t>(block_size, 1)), data_(block_.data()) {}
+
+CsvReader::CsvReader(std::span<char> text, std::size_t first_line, bool at_start)
+    : file_(nullptr),
+      data_(text.data()),
+      fill_(text.size()),
+      started_(!at_start),
+      line_(first_line) {}
 
 bool CsvReader::more() {
-    if (read_failed_ || std::feof(file_)) return false;
+    if (file_ == nullptr || read_failed_ || std::feof(file_)) return false;
     if (start_ > 0) {
-        std::memmove(block_.data(), block_.data() + start_, fill_ - start_);
+        std::memmove(data_, data_ + start_, fill_ - start_);
         fill_ -= start_;
         at_ -= start_;
         start_ = 0;
     }
-    if (fill_ == block_.size()) block_.resize(block_.size() * 2);
-    const std::size_t got = std::fread(block_.data() + fill_, 1, block_.size() - fill_, file_);
+    if (fill_ == block_.size()) {
+        block_.resize(block_.size() * 2);
+        data_ = block_.data();
+    }
+    const std::size_t got = std::fread(data_ + fill_, 1, block_.size() - fill_, file_);
     fill_ += got;
     if (got == 0 && std::ferror(file_)) read_failed_ = true;
     return got != 0;
@@ -69,18 +79,18 @@ CsvReader::Next CsvReader::next(std::vector<std::string_view>& fields) {
     if (!started_) {
         started_ = true;
         // A byte-order mark is EF BB BF; anything else starting with EF is text.
-        if (have() && block_[at_] == '\xEF' && (++at_, have()) && block_[at_] == '\xBB' &&
-            (++at_, have()) && block_[at_] == '\xBF')
+        if (have() && data_[at_] == '\xEF' && (++at_, have()) && data_[at_] == '\xBB' &&
+            (++at_, have()) && data_[at_] == '\xBF')
             start_ = ++at_;
         at_ = start_;
     }
     // Blank lines between records are passed over.
     for (;;) {
         if (!have()) return read_failed_ ? read_error() : Next::end;
-        const char c = block_[at_];
+        const char c = data_[at_];
         if (c != '\r' && c != '\n') break;
         ++at_;
-        if (c == '\r' && have() && block_[at_] == '\n') ++at_;
+        if (c == '\r' && have() && data_[at_] == '\n') ++at_;
         ++line_;
         start_ = at_;
     }
@@ -90,7 +100,7 @@ CsvReader::Next CsvReader::next(std::vector<std::string_view>& fields) {
         std::size_t begin = at_ - start_;
         std::size_t end = begin;
         bool quoted = false;
-        if (have() && block_[at_] == '"') {
+        if (have() && data_[at_] == '"') {
             quoted = true;
             ++at_;
             // The text between the quotes, its doubled quotes made single in place: end is
@@ -103,29 +113,29 @@ CsvReader::Next CsvReader::next(std::vector<std::string_view>& fields) {
                 // A run of plain bytes at once, moved only once a doubled quote went before.
                 if (const std::size_t run = plain_run(at_, true); run != at_) {
                     if (start_ + end != at_)
-                        std::memmove(block_.data() + start_ + end, block_.data() + at_, run - at_);
+                        std::memmove(data_ + start_ + end, data_ + at_, run - at_);
                     end += run - at_;
                     at_ = run;
                     continue;
                 }
-                const char c = block_[at_++];
+                const char c = data_[at_++];
                 if (c == '"') {
                     if (!have()) {
                         if (read_failed_) return read_error();
                         break;
                     }
-                    if (block_[at_] != '"') break;
+                    if (data_[at_] != '"') break;
                     ++at_;
-                } else if (c == '\n' || (c == '\r' && !(have() && block_[at_] == '\n'))) {
+                } else if (c == '\n' || (c == '\r' && !(have() && data_[at_] == '\n'))) {
                     ++line_;
                 }
-                block_[start_ + end++] = c;
+                data_[start_ + end++] = c;
             }
         } else {
             // A run of plain bytes at once; a quote inside the field is text.
             for (;;) {
                 at_ = plain_run(at_, false);
-                if (at_ < fill_ && block_[at_] == '"') {
+                if (at_ < fill_ && data_[at_] == '"') {
                     ++at_;
                     continue;
                 }
@@ -138,22 +148,120 @@ CsvReader::Next CsvReader::next(std::vector<std::string_view>& fields) {
             if (read_failed_) return read_error();
             break;
         }
-        const char c = block_[at_];
+        const char c = data_[at_];
         if (c == ',') {
             ++at_;
             continue;
         }
         if (c == '\r' || c == '\n') {
             ++at_;
-            if (c == '\r' && have() && block_[at_] == '\n') ++at_;
+            if (c == '\r' && have() && data_[at_] == '\n') ++at_;
             ++line_;
             break;
         }
         if (quoted) return failed("text after the closing quote of a field");
     }
     for (const auto& [offset, length] : spans_)
-        fields.emplace_back(block_.data() + start_ + offset, length);
+        fields.emplace_back(data_ + start_ + offset, length);
     return Next::record;
+}
+
+}  // namespace md::importing
+
+namespace md::importing {
+
+CsvCut cut_records(std::string_view text, std::size_t max_records, bool at_start) {
+    enum class State { record_start, field_start, unquoted, quoted, quote_seen };
+    const std::size_t n = text.size();
+    const char* data = text.data();
+    std::size_t i = 0;
+    if (at_start && text.starts_with("\xEF\xBB\xBF")) i = 3;
+    State state = State::record_start;
+    CsvCut cut;
+    std::size_t lines = 0;
+    std::size_t records = 0;
+    // The line end at i: false when it is a CR at the end of text.
+    const auto line_end = [&] {
+        if (data[i] == '\r') {
+            if (i + 1 == n) return false;
+            i += data[i + 1] == '\n' ? 2 : 1;
+        } else {
+            ++i;
+        }
+        ++lines;
+        return true;
+    };
+    while (i < n) {
+        const char c = data[i];
+        switch (state) {
+            case State::record_start:
+                if (c == '\r' || c == '\n') {
+                    if (!line_end()) return cut;
+                    continue;  // a blank line
+                }
+                state = State::field_start;
+                continue;
+            case State::field_start:
+                if (c == '"') {
+                    state = State::quoted;
+                    ++i;
+                    continue;
+                }
+                state = State::unquoted;
+                continue;
+            case State::quote_seen:
+                if (c == '"') {
+                    state = State::quoted;
+                    ++i;
+                    continue;
+                }
+                if (c != ',' && c != '\r' && c != '\n') {
+                    state = State::unquoted;
+                    continue;
+                }
+                break;
+            case State::quoted:
+                while (i + 8 <= n) {
+                    std::uint64_t word;
+                    std::memcpy(&word, data + i, 8);
+                    if (has_byte(word, '"') || has_byte(word, '\n') || has_byte(word, '\r')) break;
+                    i += 8;
+                }
+                if (i == n) return cut;
+                if (data[i] == '"') {
+                    state = State::quote_seen;
+                    ++i;
+                } else if (data[i] == '\n' || data[i] == '\r') {
+                    if (data[i] == '\n' || i + 1 == n || data[i + 1] != '\n') ++lines;
+                    ++i;
+                } else {
+                    ++i;
+                }
+                continue;
+            case State::unquoted:
+                while (i + 8 <= n) {
+                    std::uint64_t word;
+                    std::memcpy(&word, data + i, 8);
+                    if (may_stop(word)) break;
+                    i += 8;
+                }
+                while (i < n && data[i] != ',' && data[i] != '\r' && data[i] != '\n')
+                    ++i;
+                if (i == n) return cut;
+                break;
+        }
+        // At a comma or a line end after a field.
+        if (data[i] == ',') {
+            state = State::field_start;
+            ++i;
+            continue;
+        }
+        if (!line_end()) return cut;
+        cut = {i, ++records, lines};
+        state = State::record_start;
+        if (records == max_records) return cut;
+    }
+    return cut;
 }
 
 }  // namespace md::importing

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,11 @@ namespace md::importing {
 class CsvReader {
   public:
     explicit CsvReader(std::FILE* file, std::size_t block_size = 1 << 16);
+    // The records of a piece of a file that starts where a record does (split off by
+    // cut_records), on line first_line; its fields are views of text, whose doubled quotes
+    // are undone in place. at_start: the piece is the file's beginning, whose byte-order mark
+    // is passed over.
+    CsvReader(std::span<char> text, std::size_t first_line, bool at_start = false);
 
     enum class Next { record, end, error };
     // The next record's fields, valid until the next call. A line with nothing on it is passed
@@ -40,8 +46,9 @@ class CsvReader {
     // True when a byte is at at_ (reading more when needed).
     bool have() { return at_ < fill_ || more(); }
 
-    std::FILE* file_;
+    std::FILE* file_;  // null when reading a piece held in memory
     std::vector<char> block_;
+    char* data_;             // the bytes being read: block_'s, or the piece's
     std::size_t fill_ = 0;   // bytes in the buffer
     std::size_t at_ = 0;     // the next byte to parse
     std::size_t start_ = 0;  // the first byte of the record being parsed
@@ -54,5 +61,18 @@ class CsvReader {
     std::vector<std::pair<std::size_t, std::size_t>> spans_;
     std::string error_;
 };
+
+// Where the first records of text end, as CsvReader reads them, found without taking their
+// fields apart, so that a file can be cut into pieces that each start where a record does and
+// are read on their own. A record whose line end is a CR at the very end of text is not taken,
+// since an LF may follow. After text that follows a closing quote (which CsvReader refuses)
+// the cut goes on as if the field were not quoted: the piece that holds it stops there when it
+// is read. at_start: text is the file's beginning, whose byte-order mark is passed over.
+struct CsvCut {
+    std::size_t end = 0;      // just after the line end of the last record taken; 0 for none
+    std::size_t records = 0;  // records taken
+    std::size_t lines = 0;    // lines ended before end
+};
+CsvCut cut_records(std::string_view text, std::size_t max_records, bool at_start);
 
 }  // namespace md::importing

@@ -337,7 +337,9 @@ TEST_F(InventoryImport, EveryWayOfCheckingAndStoringGivesTheSameFilesAndErrors) 
         {"on the caller's thread", {nullptr, 0}},
         {"on one thread", {nullptr, 1}},
         {"on three threads", {nullptr, 3}},
+        {"pieces of a few rows each, on three threads", {nullptr, 3, 100}},
         {"no file for the checked rows: read and checked again", {no_file, 2}},
+        {"read again in pieces of a few rows", {no_file, 2, 100}},
         {"a file for the checked rows that cannot be written", {full_file, 0}},
     };
     for (const auto& way : ways) {

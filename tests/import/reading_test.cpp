@@ -44,6 +44,52 @@ Read read_all(const std::string& text, std::size_t block) {
     return read;
 }
 
+// The text cut into pieces of at most max_records records, each looked for in a window of
+// the text that doubles until a record ends in it, and each piece read on its own from the
+// line the cuts counted to, as the threads of an import read them.
+Read read_in_pieces(const std::string& text, std::size_t max_records, std::size_t window) {
+    Read read;
+    std::size_t at = 0;
+    std::size_t line = 1;
+    for (std::size_t want = window; at < text.size();) {
+        const std::string_view rest = std::string_view(text).substr(at);
+        const std::string_view looked = rest.substr(0, want);
+        const CsvCut cut = cut_records(looked, max_records, at == 0);
+        std::size_t size = cut.end;
+        if (size == 0) {
+            if (looked.size() < rest.size()) {
+                want *= 2;
+                continue;
+            }
+            size = rest.size();  // the end of the file
+        }
+        std::string piece(rest.substr(0, size));
+        CsvReader reader(std::span<char>(piece), line, at == 0);
+        std::vector<std::string_view> fields;
+        std::size_t records = 0;
+        for (;;) {
+            const CsvReader::Next n = reader.next(fields);
+            if (n == CsvReader::Next::end) break;
+            if (n == CsvReader::Next::error) {
+                read.error = reader.error();
+                read.error_line = reader.line();
+                return read;
+            }
+            read.records.emplace_back(fields.begin(), fields.end());
+            read.lines.push_back(reader.line());
+            ++records;
+        }
+        if (cut.end != 0) {
+            EXPECT_EQ(records, cut.records);
+            EXPECT_LE(records, max_records);
+        }
+        at += size;
+        line += cut.lines;
+        want = window;
+    }
+    return read;
+}
+
 TEST(CsvReader, RecordsLinesAndErrorsWhereverTheBufferEnds) {
     using R = std::vector<std::vector<std::string>>;
     const struct {
@@ -82,6 +128,9 @@ TEST(CsvReader, RecordsLinesAndErrorsWhereverTheBufferEnds) {
         for (std::size_t block = 1; block <= c.text.size() + 1; ++block) {
             SCOPED_TRACE("buffer of " + std::to_string(block));
             EXPECT_EQ(read_all(c.text, block), c.expected);
+            // Cut into pieces, the same records on the same lines.
+            for (const std::size_t records : {std::size_t{1}, std::size_t{2}, std::size_t{100}})
+                EXPECT_EQ(read_in_pieces(c.text, records, block), c.expected) << records;
         }
     }
 }
