@@ -779,6 +779,78 @@ class RowBatches {
     std::vector<std::thread> threads_;
 };
 
+// The runs of checked records kept aside, written to their file on a thread of their own so
+// that checking goes on meanwhile. At most two runs wait to be written; their buffers are
+// handed back to be filled again.
+class AsideWriter {
+  public:
+    explicit AsideWriter(std::FILE* file) : file_(file), thread_([this] { work(); }) {}
+    ~AsideWriter() { static_cast<void>(finish()); }
+    AsideWriter(const AsideWriter&) = delete;
+    AsideWriter& operator=(const AsideWriter&) = delete;
+
+    // Hands the run of records of parent over to be written; gives back an empty buffer.
+    std::vector<std::uint8_t> hand(std::uint32_t parent, std::uint32_t count,
+                                   std::vector<std::uint8_t> records) {
+        std::unique_lock lock(mutex_);
+        queue_.push_back({parent, count, std::move(records)});
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return queue_.size() <= 2; });
+        std::vector<std::uint8_t> empty;
+        if (!free_.empty()) {
+            empty = std::move(free_.back());
+            free_.pop_back();
+        }
+        empty.clear();
+        return empty;
+    }
+    // Waits until every run handed over is written: false when a write failed.
+    bool finish() {
+        {
+            std::unique_lock lock(mutex_);
+            stopping_ = true;
+            changed_.notify_all();
+        }
+        if (thread_.joinable()) thread_.join();
+        return !failed_;
+    }
+
+  private:
+    struct Run {
+        std::uint32_t parent;
+        std::uint32_t count;
+        std::vector<std::uint8_t> records;
+    };
+
+    void work() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty()) return;
+            Run run = std::move(queue_.front());
+            queue_.pop_front();
+            lock.unlock();
+            const std::uint32_t head[2] = {run.parent, run.count};
+            // After a failed write nothing more is written: the rows are read again instead.
+            const bool ok = !failed_ && std::fwrite(head, sizeof head, 1, file_) == 1 &&
+                            std::fwrite(run.records.data(), run.records.size(), 1, file_) == 1;
+            lock.lock();
+            if (!ok) failed_ = true;
+            free_.push_back(std::move(run.records));
+            changed_.notify_all();
+        }
+    }
+
+    std::FILE* file_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Run> queue_;
+    std::vector<std::vector<std::uint8_t>> free_;
+    bool stopping_ = false;
+    bool failed_ = false;  // read and written under mutex_
+    std::thread thread_;
+};
+
 // ---------------------------------------------------------------------------------------
 // The run: every row checked, then every row stored.
 
@@ -853,6 +925,11 @@ class Import {
         // Pass two: the checked records stored, or when they could not be kept aside, the
         // same rows again.
         write_run();
+        if (writer_ && !writer_->finish()) {
+            std::fclose(spill_);
+            spill_ = nullptr;
+        }
+        writer_.reset();
         if (spill_ != nullptr) {
             std::fclose(file);
             return replay();
@@ -864,6 +941,7 @@ class Import {
     }
 
     ~Import() {
+        writer_.reset();
         if (spill_ != nullptr) std::fclose(spill_);
     }
 
@@ -1112,6 +1190,7 @@ class Import {
             }
             // The runs are written whole, so the stream needs no buffer of its own.
             std::setvbuf(spill_, nullptr, _IONBF, 0);
+            writer_.emplace(spill_);
         }
         if (!run_.empty() && (parent != run_parent_ || run_.size() >= run_bytes())) write_run();
         run_parent_ = parent;
@@ -1120,16 +1199,9 @@ class Import {
 
     // The run collected so far to the file: its parent, its count of records, the records.
     void write_run() {
-        if (spill_ == nullptr || run_.empty()) return;
-        const std::uint32_t head[2] = {run_parent_,
-                                       static_cast<std::uint32_t>(run_.size() / record_size())};
-        if (std::fwrite(head, sizeof head, 1, spill_) != 1 ||
-            std::fwrite(run_.data(), run_.size(), 1, spill_) != 1) {
-            std::fclose(spill_);
-            spill_ = nullptr;
-            spill_failed_ = true;
-        }
-        run_.clear();
+        if (!writer_ || run_.empty()) return;
+        const auto count = static_cast<std::uint32_t>(run_.size() / record_size());
+        run_ = writer_->hand(run_parent_, count, std::move(run_));
     }
 
     // The records kept aside, each run to its store a batch at a time, as the rows would go
@@ -1271,7 +1343,8 @@ class Import {
     std::vector<std::uint8_t> run_;  // records of one parent waiting for the file kept aside
     std::uint32_t run_parent_ = 0;
     Target* batch_target_ = nullptr;
-    std::FILE* spill_ = nullptr;  // the checked records, kept aside
+    std::FILE* spill_ = nullptr;         // the checked records, kept aside
+    std::optional<AsideWriter> writer_;  // that writes them there
     bool spill_failed_ = false;
     unsigned threads_;  // that fill the rows' forms
     std::FILE* (*make_spill_)();
