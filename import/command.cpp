@@ -256,6 +256,8 @@ class CsvPieces {
     }
     // The piece was cut short by a failed read.
     bool failed() const { return failed_; }
+    // The whole file is in the buffer.
+    bool all_read() const { return done_; }
     std::size_t line() const { return line_; }
 
   private:
@@ -510,6 +512,80 @@ class FormFiller {
     std::string date_;                       // a date made from its ISO form
 };
 
+// The pieces of a large CSV file cut on a thread of their own, a few ahead of the caller, so
+// that reading the file and finding where its records end goes on while the rows are taken.
+class PieceReader {
+  public:
+    PieceReader(CsvPieces& pieces, std::size_t max_records)
+        : pieces_(pieces), max_records_(max_records), thread_([this] { work(); }) {}
+    ~PieceReader() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    PieceReader(const PieceReader&) = delete;
+    PieceReader& operator=(const PieceReader&) = delete;
+
+    // The next piece into text, whose bytes before are taken back to be used again, and the
+    // line it starts on; false at the end of the file, or when it could not be read (then
+    // the pieces say so).
+    bool next(std::vector<char>& text, std::size_t& line) {
+        std::unique_lock lock(mutex_);
+        if (text.capacity() != 0) free_.push_back(std::move(text));
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return done_ || !queue_.empty(); });
+        if (queue_.empty()) return false;
+        text = std::move(queue_.front().text);
+        line = queue_.front().line;
+        queue_.pop_front();
+        changed_.notify_all();
+        return true;
+    }
+
+  private:
+    struct Piece {
+        std::vector<char> text;
+        std::size_t line;
+    };
+
+    void work() {
+        for (;;) {
+            std::string_view piece;
+            std::size_t line = 0;
+            const bool got = pieces_.next(piece, line, max_records_);
+            std::unique_lock lock(mutex_);
+            if (!got) {
+                done_ = true;
+                changed_.notify_all();
+                return;
+            }
+            std::vector<char> text;
+            if (!free_.empty()) {
+                text = std::move(free_.back());
+                free_.pop_back();
+            }
+            text.assign(piece.begin(), piece.end());
+            queue_.push_back({std::move(text), line});
+            changed_.notify_all();
+            changed_.wait(lock, [&] { return stopping_ || queue_.size() < 4; });
+            if (stopping_) return;
+        }
+    }
+
+    CsvPieces& pieces_;  // the thread's alone until done_
+    std::size_t max_records_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Piece> queue_;
+    std::vector<std::vector<char>> free_;
+    bool done_ = false;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
 // ---------------------------------------------------------------------------------------
 // Rows filled into their forms a batch at a time on a few threads, each thread with a form
 // of its own, and handed back in the order of the file: what needs the rows in order (the
@@ -590,22 +666,24 @@ class RowBatches {
     RowBatches(const RowBatches&) = delete;
     RowBatches& operator=(const RowBatches&) = delete;
 
-    // The threads worth using: a few, none on a machine of one core.
+    // The threads worth using: a few, none on a machine of one core. Filling a row's form
+    // costs about four times what the caller spends on it afterwards, so up to six keep up.
     static unsigned default_threads() {
         const unsigned cores = std::thread::hardware_concurrency();
-        return cores <= 1 ? 0 : std::min(cores - 1, 4u);
+        return cores <= 1 ? 0 : std::min(cores - 1, 6u);
     }
 
     // Copies the row into the batch being collected, which is sent to be filled once full.
     // A piece of a CSV file, whose rows the threads read. Each piece is a batch of its own;
     // the threads start with the second, so that a small file is read on the caller's.
-    void add_piece(std::string_view piece, std::size_t line, const std::vector<int>& map,
+    // text is given the batch's bytes before, to be used again.
+    void add_piece(std::vector<char>& text, std::size_t line, const std::vector<int>& map,
                    const std::vector<char>& present) {
         if (current_ != nullptr) submit(false);
         current_ = fresh_batch();
         RowBatch& b = *current_;
         b.piece = true;
-        b.text.assign(piece.begin(), piece.end());
+        b.text.swap(text);
         b.first_line = line;
         b.map = &map;
         b.present = &present;
@@ -1132,14 +1210,25 @@ class Import {
             return 1;
         };
         RowBatches batches(kind_, columns_, deleted_column_, threads_);
+        // A file larger than one read is cut on a thread of its own when there are threads.
+        std::optional<PieceReader> reader;
+        if (csv && threads_ != 0 && !csv->all_read()) reader.emplace(*csv, RowBatches::batch_rows);
         Row row;
+        std::vector<char> text;
         for (;;) {
             RowSource::Next n = RowSource::Next::row;
             if (csv) {
-                std::string_view piece;
                 std::size_t line = 0;
-                if (csv->next(piece, line, RowBatches::batch_rows))
-                    batches.add_piece(piece, line, csv->map(), csv->present());
+                bool got = false;
+                if (reader) {
+                    got = reader->next(text, line);
+                } else {
+                    std::string_view piece;
+                    got = csv->next(piece, line, RowBatches::batch_rows);
+                    if (got) text.assign(piece.begin(), piece.end());
+                }
+                if (got)
+                    batches.add_piece(text, line, csv->map(), csv->present());
                 else
                     n = csv->failed() ? RowSource::Next::error : RowSource::Next::end;
             } else {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <span>
@@ -56,11 +57,11 @@ inline std::string_view get_text(std::span<const std::uint8_t> bytes, TextField 
     return {reinterpret_cast<const char*>(bytes.data() + field.offset), field.width};
 }
 // Copies text into the field, cut to its width and blank-filled.
+// (In whole blocks: a copy from char to byte one at a time is what a compiler leaves it as.)
 inline void put_text(std::span<std::uint8_t> bytes, TextField field, std::string_view text) {
     const std::size_t n = std::min(text.size(), field.width);
-    std::copy_n(text.data(), n, bytes.begin() + static_cast<std::ptrdiff_t>(field.offset));
-    std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(field.offset + n), field.width - n,
-                std::uint8_t{' '});
+    if (n != 0) std::memcpy(bytes.data() + field.offset, text.data(), n);
+    std::memset(bytes.data() + field.offset + n, ' ', field.width - n);
 }
 
 // A typed answer stands for ALL when its first three characters are A, L and L in either
