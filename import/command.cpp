@@ -268,8 +268,9 @@ class CsvPieces {
             fill_ -= at_;
             at_ = 0;
         }
-        if (buffer_.size() < std::max<std::size_t>(want, 1 << 18))
-            buffer_.resize(std::max<std::size_t>(want, 1 << 18));
+        // The file is read eight pieces at a time.
+        if (buffer_.size() < std::max(want, 8 * piece_bytes_))
+            buffer_.resize(std::max(want, 8 * piece_bytes_));
         const std::size_t got =
             std::fread(buffer_.data() + fill_, 1, buffer_.size() - fill_, file_);
         fill_ += got;
