@@ -654,7 +654,7 @@ class RowBatches {
           columns_(columns),
           deleted_column_(deleted_column),
           threads_wanted_(threads),
-          max_in_flight_(2 * static_cast<std::size_t>(threads)) {}
+          max_in_flight_(threads == 0 ? 0 : static_cast<std::size_t>(threads) + 2) {}
     ~RowBatches() {
         {
             std::lock_guard lock(mutex_);
