@@ -674,7 +674,6 @@ class RowBatches {
         return cores <= 1 ? 0 : std::min(cores - 1, 6u);
     }
 
-    // Copies the row into the batch being collected, which is sent to be filled once full.
     // A piece of a CSV file, whose rows the threads read. Each piece is a batch of its own;
     // the threads start with the second, so that a small file is read on the caller's.
     // text is given the batch's bytes before, to be used again.
@@ -690,6 +689,7 @@ class RowBatches {
         b.present = &present;
     }
 
+    // Copies the row into the batch being collected, which is sent to be filled once full.
     void add(Row& row) {
         if (current_ == nullptr) current_ = fresh_batch();
         RowBatch& b = *current_;
@@ -742,8 +742,6 @@ class RowBatches {
         return batch;
     }
 
-    // The threads start with the first full batch: a file of fewer rows is filled on the
-    // caller's thread.
     // Room in the batch for the form's results of rows rows.
     void room(RowBatch& b, std::size_t rows) const {
         b.records.resize(rows * kind_.kind->record_size);
@@ -751,6 +749,8 @@ class RowBatches {
         b.deleted.resize(rows);
     }
 
+    // The threads start with the first batch sent before the end: a file of one batch is
+    // filled on the caller's thread.
     void submit(bool finishing) {
         RowBatch* batch = current_;
         current_ = nullptr;
@@ -926,7 +926,7 @@ class AsideWriter {
     std::deque<Run> queue_;
     std::vector<std::vector<std::uint8_t>> free_;
     bool stopping_ = false;
-    bool failed_ = false;  // read and written under mutex_
+    bool failed_ = false;  // set by the writing thread alone, read by others once it ended
     std::thread thread_;
 };
 
