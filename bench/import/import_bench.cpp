@@ -3,9 +3,9 @@
 // own, which is the part of storing that grows with the rows. The state record counts at most
 // 65,535 new entries, so both merge twice, 65,535 and then the rest, each merge synced to the
 // disk, both into an empty drive. Heap bytes at their peak show what the import holds beyond
-// the new entries; the same import of 10,000 rows beside it shows how that grows with the
-// rows. (The heap is what operator new gives; the threads' stacks and the C library's stream
-// buffers are not in it.)
+// the new entries; the same import of 10,000 and of 400,000 rows beside it shows how that
+// grows with the rows. (The heap is what operator new gives; the threads' stacks and the C
+// library's stream buffers are not in it.)
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -174,6 +174,7 @@ void BM_ImportAgainstMerge(benchmark::State& st) {
 BENCHMARK(BM_ImportAgainstMerge)
     ->Arg(10000)
     ->Arg(100000)
+    ->Arg(400000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
