@@ -167,23 +167,21 @@ class RowSource {
     virtual std::size_t error_line() const = 0;
 };
 
-// A CSV file cut into pieces that each start where a record does, so that the threads that
-// fill the forms read the pieces' fields as well: the header first, read here, then pieces of
-// at most a batch of records and about piece_bytes each. The file is read once, a block at a
-// time; the buffer grows only for a record longer than itself.
-class CsvPieces {
+// A CSV file: its header, read first, then the pieces of records after it, for the threads
+// that fill the forms to read.
+class CsvInput {
   public:
-    CsvPieces(std::FILE* file, const std::vector<InputColumn>& columns, std::size_t piece_bytes)
-        : file_(file), columns_(columns), piece_bytes_(std::max<std::size_t>(piece_bytes, 1)) {}
+    CsvInput(std::FILE* file, const std::vector<InputColumn>& columns, std::size_t piece_bytes)
+        : pieces_(file, piece_bytes), columns_(columns) {}
 
     // Reads the header: problems (a column named twice, no column of the kind) and the
     // names of columns that are not the kind's.
     bool header(std::vector<Problem>& problems, std::vector<std::string>& unknown) {
         std::string_view piece;
         std::size_t line = 1;
-        if (!next(piece, line, 1)) {
+        if (!pieces_.next(piece, line, 1)) {
             problems.push_back(
-                {"header", failed_ ? "the file could not be read" : "the file is empty"});
+                {"header", pieces_.failed() ? "the file could not be read" : "the file is empty"});
             return false;
         }
         std::vector<char> text(piece.begin(), piece.end());
@@ -196,7 +194,7 @@ class CsvPieces {
         }
         if (n == CsvReader::Next::end) {
             problems.push_back(
-                {"header", failed_ ? "the file could not be read" : "the file is empty"});
+                {"header", pieces_.failed() ? "the file could not be read" : "the file is empty"});
             return false;
         }
         header_line_ = reader.line();
@@ -226,70 +224,11 @@ class CsvPieces {
     std::size_t header_line() const { return header_line_; }
     const std::vector<int>& map() const { return map_; }
     const std::vector<char>& present() const { return present_; }
-
-    // The next piece of at most max_records records (a view valid until the next call) and
-    // the line it starts on; false at the end of the file, or when it could not be read.
-    bool next(std::string_view& piece, std::size_t& line, std::size_t max_records) {
-        for (std::size_t want = piece_bytes_;;) {
-            if (fill_ - at_ < want && !done_) {
-                read_more(want);
-                continue;
-            }
-            const std::string_view looked(buffer_.data() + at_, std::min(want, fill_ - at_));
-            const CsvCut cut = cut_records(looked, max_records, !started_);
-            std::size_t size = cut.end;
-            if (size == 0) {
-                if (looked.size() < fill_ - at_ || !done_) {
-                    want = std::max<std::size_t>(looked.size(), 1) * 2;  // look further
-                    continue;
-                }
-                if (looked.empty() || failed_) return false;
-                size = looked.size();  // the rest of the file
-            }
-            started_ = true;
-            piece = looked.substr(0, size);
-            line = line_;
-            line_ += cut.lines;
-            at_ += size;
-            return true;
-        }
-    }
-    // The piece was cut short by a failed read.
-    bool failed() const { return failed_; }
-    // The whole file is in the buffer.
-    bool all_read() const { return done_; }
-    std::size_t line() const { return line_; }
+    CsvPieces& pieces() { return pieces_; }
 
   private:
-    // Reads on after the bytes not yet cut, keeping at least want of them.
-    void read_more(std::size_t want) {
-        if (at_ > 0) {
-            std::memmove(buffer_.data(), buffer_.data() + at_, fill_ - at_);
-            fill_ -= at_;
-            at_ = 0;
-        }
-        // The file is read eight pieces at a time.
-        if (buffer_.size() < std::max(want, 8 * piece_bytes_))
-            buffer_.resize(std::max(want, 8 * piece_bytes_));
-        const std::size_t got =
-            std::fread(buffer_.data() + fill_, 1, buffer_.size() - fill_, file_);
-        fill_ += got;
-        if (got == 0) {
-            done_ = true;
-            failed_ = std::ferror(file_) != 0;
-        }
-    }
-
-    std::FILE* file_;
+    CsvPieces pieces_;
     const std::vector<InputColumn>& columns_;
-    std::size_t piece_bytes_;
-    std::vector<char> buffer_;
-    std::size_t at_ = 0;    // the first byte not yet cut off
-    std::size_t fill_ = 0;  // bytes in the buffer
-    std::size_t line_ = 1;  // the line at at_
-    bool started_ = false;
-    bool done_ = false;  // nothing more to read
-    bool failed_ = false;
     std::vector<int> map_;  // input column of each field of the header, -1 when unknown
     std::vector<char> present_;
     std::size_t header_line_ = 1;
@@ -1078,7 +1017,7 @@ class Import {
     // pass must end the run, else 0.
     int pass(std::FILE* file, bool storing, std::size_t& refused) {
         std::unique_ptr<RowSource> source;  // a vCard file's
-        std::optional<CsvPieces> csv;       // or a CSV file's
+        std::optional<CsvInput> csv;        // or a CSV file's
         const bool vcard = is_vcard(file);
         if (vcard) {
             if (kind_.kind->order != RecordOrder::name) {
@@ -1213,7 +1152,8 @@ class Import {
         RowBatches batches(kind_, columns_, deleted_column_, threads_);
         // A file larger than one read is cut on a thread of its own when there are threads.
         std::optional<PieceReader> reader;
-        if (csv && threads_ != 0 && !csv->all_read()) reader.emplace(*csv, RowBatches::batch_rows);
+        if (csv && threads_ != 0 && !csv->pieces().all_read())
+            reader.emplace(csv->pieces(), RowBatches::batch_rows);
         Row row;
         std::vector<char> text;
         for (;;) {
@@ -1225,13 +1165,13 @@ class Import {
                     got = reader->next(text, line);
                 } else {
                     std::string_view piece;
-                    got = csv->next(piece, line, RowBatches::batch_rows);
+                    got = csv->pieces().next(piece, line, RowBatches::batch_rows);
                     if (got) text.assign(piece.begin(), piece.end());
                 }
                 if (got)
                     batches.add_piece(text, line, csv->map(), csv->present());
                 else
-                    n = csv->failed() ? RowSource::Next::error : RowSource::Next::end;
+                    n = csv->pieces().failed() ? RowSource::Next::error : RowSource::Next::end;
             } else {
                 n = source->next(row);
                 if (n == RowSource::Next::row) batches.add(row);
@@ -1250,7 +1190,7 @@ class Import {
             }
             if (n == RowSource::Next::end) break;
             if (n == RowSource::Next::error)
-                return csv ? unreadable(csv->line(), "the file could not be read")
+                return csv ? unreadable(csv->pieces().line(), "the file could not be read")
                            : unreadable(source->error_line(), source->error());
         }
         if (storing)

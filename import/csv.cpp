@@ -39,115 +39,67 @@ std::size_t CsvReader::plain_run(std::size_t from, bool quoted) const {
     return from;
 }
 
-CsvReader::CsvReader(std::FILE* file, std::size_t block_size)
-    : file_(file), block_(std::max<std::size_t>(block_size, 1)), data_(block_.data()) {}
-
 CsvReader::CsvReader(std::span<char> text, std::size_t first_line, bool at_start)
-    : file_(nullptr),
-      data_(text.data()),
-      fill_(text.size()),
-      started_(!at_start),
-      line_(first_line) {}
-
-bool CsvReader::more() {
-    if (file_ == nullptr || read_failed_ || std::feof(file_)) return false;
-    if (start_ > 0) {
-        std::memmove(data_, data_ + start_, fill_ - start_);
-        fill_ -= start_;
-        at_ -= start_;
-        start_ = 0;
-    }
-    if (fill_ == block_.size()) {
-        block_.resize(block_.size() * 2);
-        data_ = block_.data();
-    }
-    const std::size_t got = std::fread(data_ + fill_, 1, block_.size() - fill_, file_);
-    fill_ += got;
-    if (got == 0 && std::ferror(file_)) read_failed_ = true;
-    return got != 0;
-}
+    : data_(text.data()), fill_(text.size()), started_(!at_start), line_(first_line) {}
 
 CsvReader::Next CsvReader::next(std::vector<std::string_view>& fields) {
     fields.clear();
-    spans_.clear();
     const auto failed = [&](const char* why) {
         error_ = why;
         return Next::error;
     };
-    const auto read_error = [&] { return failed("the file could not be read"); };
-    start_ = at_;
     if (!started_) {
         started_ = true;
         // A byte-order mark is EF BB BF; anything else starting with EF is text.
-        if (have() && data_[at_] == '\xEF' && (++at_, have()) && data_[at_] == '\xBB' &&
-            (++at_, have()) && data_[at_] == '\xBF')
-            start_ = ++at_;
-        at_ = start_;
+        if (std::string_view(data_, fill_).starts_with("\xEF\xBB\xBF")) at_ = 3;
     }
     // Blank lines between records are passed over.
     for (;;) {
-        if (!have()) return read_failed_ ? read_error() : Next::end;
+        if (!have()) return Next::end;
         const char c = data_[at_];
         if (c != '\r' && c != '\n') break;
         ++at_;
         if (c == '\r' && have() && data_[at_] == '\n') ++at_;
         ++line_;
-        start_ = at_;
     }
     record_line_ = line_;
     for (;;) {
-        // One field: at_ is its first byte, or the end of the file.
-        std::size_t begin = at_ - start_;
-        std::size_t end = begin;
+        // One field: at_ is its first byte, or the end of the piece.
+        const std::size_t begin = at_;
         bool quoted = false;
         if (have() && data_[at_] == '"') {
             quoted = true;
             ++at_;
             // The text between the quotes, its doubled quotes made single in place: end is
             // where the next byte of the text goes, never after the byte being read.
-            begin = end = at_ - start_;
+            const std::size_t text = at_;
+            std::size_t end = at_;
             for (;;) {
-                if (!have())
-                    return read_failed_ ? read_error()
-                                        : failed("the file ends inside a quoted field");
+                if (!have()) return failed("the file ends inside a quoted field");
                 // A run of plain bytes at once, moved only once a doubled quote went before.
                 if (const std::size_t run = plain_run(at_, true); run != at_) {
-                    if (start_ + end != at_)
-                        std::memmove(data_ + start_ + end, data_ + at_, run - at_);
+                    if (end != at_) std::memmove(data_ + end, data_ + at_, run - at_);
                     end += run - at_;
                     at_ = run;
                     continue;
                 }
                 const char c = data_[at_++];
                 if (c == '"') {
-                    if (!have()) {
-                        if (read_failed_) return read_error();
-                        break;
-                    }
-                    if (data_[at_] != '"') break;
+                    if (!have() || data_[at_] != '"') break;
                     ++at_;
                 } else if (c == '\n' || (c == '\r' && !(have() && data_[at_] == '\n'))) {
                     ++line_;
                 }
-                data_[start_ + end++] = c;
+                data_[end++] = c;
             }
+            fields.emplace_back(data_ + text, end - text);
         } else {
             // A run of plain bytes at once; a quote inside the field is text.
-            for (;;) {
-                at_ = plain_run(at_, false);
-                if (at_ < fill_ && data_[at_] == '"') {
-                    ++at_;
-                    continue;
-                }
-                if (at_ < fill_ || !more()) break;
-            }
-            end = at_ - start_;
+            for (at_ = plain_run(at_, false); have() && data_[at_] == '"';)
+                at_ = plain_run(at_ + 1, false);
+            fields.emplace_back(data_ + begin, at_ - begin);
         }
-        spans_.emplace_back(begin, end - begin);
-        if (!have()) {
-            if (read_failed_) return read_error();
-            break;
-        }
+        if (!have()) break;
         const char c = data_[at_];
         if (c == ',') {
             ++at_;
@@ -161,9 +113,49 @@ CsvReader::Next CsvReader::next(std::vector<std::string_view>& fields) {
         }
         if (quoted) return failed("text after the closing quote of a field");
     }
-    for (const auto& [offset, length] : spans_)
-        fields.emplace_back(data_ + start_ + offset, length);
     return Next::record;
+}
+
+bool CsvPieces::next(std::string_view& piece, std::size_t& line, std::size_t max_records) {
+    for (std::size_t want = piece_bytes_;;) {
+        if (fill_ - at_ < want && !done_) {
+            read_more(want);
+            continue;
+        }
+        const std::string_view looked(buffer_.data() + at_, std::min(want, fill_ - at_));
+        const CsvCut cut = cut_records(looked, max_records, !started_);
+        std::size_t size = cut.end;
+        if (size == 0) {
+            if (looked.size() < fill_ - at_ || !done_) {
+                want = std::max<std::size_t>(looked.size(), 1) * 2;  // look further
+                continue;
+            }
+            if (looked.empty() || failed_) return false;
+            size = looked.size();  // the rest of the file
+        }
+        started_ = true;
+        piece = looked.substr(0, size);
+        line = line_;
+        line_ += cut.lines;
+        at_ += size;
+        return true;
+    }
+}
+
+void CsvPieces::read_more(std::size_t want) {
+    if (at_ > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + at_, fill_ - at_);
+        fill_ -= at_;
+        at_ = 0;
+    }
+    if (buffer_.size() < std::max(want, 8 * piece_bytes_))
+        buffer_.resize(std::max(want, 8 * piece_bytes_));
+    const std::size_t got = std::fread(buffer_.data() + fill_, 1, buffer_.size() - fill_, file_);
+    fill_ += got;
+    if (got == 0) {
+        done_ = true;
+        failed_ = std::ferror(file_) != 0;
+    }
 }
 
 }  // namespace md::importing

@@ -1,12 +1,16 @@
 // CSV as spreadsheets and other programs write it (RFC 4180): fields separated by commas, a
 // field in double quotes may hold commas, quotes (doubled) and line ends; lines end in CRLF,
-// LF or CR; a UTF-8 byte-order mark before the first field is passed over. The file is read a
-// block at a time into one buffer and each record is parsed where it lies: the fields are
-// views of the buffer (a quoted field's doubled quotes are undone in place), so nothing is
-// allocated per record and memory stays the same however long the file is (the buffer grows
-// only for a record longer than itself).
+// LF or CR; a UTF-8 byte-order mark before the first field is passed over.
+//
+// The file is read a block at a time and cut into pieces that each start where a record
+// does, found without taking the fields apart, so that the pieces can be read on threads of
+// their own; each record of a piece is parsed where it lies, its fields views of the piece (a
+// quoted field's doubled quotes are undone in place). Nothing is allocated per record, and
+// memory stays the same however long the file is (the buffer grows only for a record longer
+// than itself).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <span>
@@ -16,49 +20,33 @@
 
 namespace md::importing {
 
+// The records of a piece of a file that starts where a record does, on line first_line; its
+// fields are views of text, whose doubled quotes are undone in place. at_start: the piece is
+// the file's beginning, whose byte-order mark is passed over.
 class CsvReader {
   public:
-    explicit CsvReader(std::FILE* file, std::size_t block_size = 1 << 16);
-    // The records of a piece of a file that starts where a record does (split off by
-    // cut_records), on line first_line; its fields are views of text, whose doubled quotes
-    // are undone in place. at_start: the piece is the file's beginning, whose byte-order mark
-    // is passed over.
     CsvReader(std::span<char> text, std::size_t first_line, bool at_start = false);
 
     enum class Next { record, end, error };
-    // The next record's fields, valid until the next call. A line with nothing on it is passed
-    // over. error: a quoted field that the file ends inside, text after a closing quote, or a
-    // failed read; error() then says which.
+    // The next record's fields. A line with nothing on it is passed over. error: a quoted
+    // field that the piece ends inside, or text after a closing quote; error() says which.
     Next next(std::vector<std::string_view>& fields);
     // The line the record last read starts on (from 1).
     std::size_t line() const { return record_line_; }
     const std::string& error() const { return error_; }
 
   private:
-    // Makes at least one more byte available after the at_ bytes of the buffer, keeping the
-    // record begun at start_: the record is moved to the front (start_ becomes 0, at_ moves with
-    // it) and the buffer grows when the record fills it. False at the end of the file or on a
-    // failed read (read_failed_).
-    bool more();
     // The first byte from from on (or fill_) that ends a run of plain text: a quote or a line
     // end, or a comma outside quotes.
     std::size_t plain_run(std::size_t from, bool quoted) const;
-    // True when a byte is at at_ (reading more when needed).
-    bool have() { return at_ < fill_ || more(); }
+    bool have() const { return at_ < fill_; }
 
-    std::FILE* file_;  // null when reading a piece held in memory
-    std::vector<char> block_;
-    char* data_;             // the bytes being read: block_'s, or the piece's
-    std::size_t fill_ = 0;   // bytes in the buffer
-    std::size_t at_ = 0;     // the next byte to parse
-    std::size_t start_ = 0;  // the first byte of the record being parsed
-    bool started_ = false;
-    bool read_failed_ = false;
-    std::size_t line_ = 1;
+    char* data_;
+    std::size_t fill_;    // bytes in the piece
+    std::size_t at_ = 0;  // the next byte to parse
+    bool started_;
+    std::size_t line_;
     std::size_t record_line_ = 0;
-    // Each field of the record being parsed as (offset from start_, length), made views once
-    // the record is whole, since reading more moves the buffer.
-    std::vector<std::pair<std::size_t, std::size_t>> spans_;
     std::string error_;
 };
 
@@ -74,5 +62,37 @@ struct CsvCut {
     std::size_t lines = 0;    // lines ended before end
 };
 CsvCut cut_records(std::string_view text, std::size_t max_records, bool at_start);
+
+// A file cut into pieces of whole records by cut_records, read piece_bytes * 8 at a time.
+class CsvPieces {
+  public:
+    CsvPieces(std::FILE* file, std::size_t piece_bytes)
+        : file_(file), piece_bytes_(std::max<std::size_t>(piece_bytes, 1)) {}
+
+    // The next piece: at most max_records records in about piece_bytes (more for a record
+    // longer than that), a view valid until the next call, and the line it starts on (the
+    // first piece starts at the file's beginning). The last piece is the rest of the file,
+    // however it ends. False at the end of the file, and when it could not be read (failed()).
+    bool next(std::string_view& piece, std::size_t& line, std::size_t max_records);
+    bool failed() const { return failed_; }
+    // The whole file is in the buffer.
+    bool all_read() const { return done_; }
+    // The line where the pieces stopped.
+    std::size_t line() const { return line_; }
+
+  private:
+    // Reads on after the bytes not yet cut, keeping at least want of them.
+    void read_more(std::size_t want);
+
+    std::FILE* file_;
+    std::size_t piece_bytes_;
+    std::vector<char> buffer_;
+    std::size_t at_ = 0;    // the first byte not yet cut off
+    std::size_t fill_ = 0;  // bytes in the buffer
+    std::size_t line_ = 1;  // the line at at_
+    bool started_ = false;
+    bool done_ = false;  // nothing more to read
+    bool failed_ = false;
+};
 
 }  // namespace md::importing

@@ -1,6 +1,6 @@
-// The CSV reader against the records, lines and errors it must give, read through buffers of
-// every size from one byte up so that each record, quote and line end falls across the end of
-// a buffer somewhere; and the table of keys met against a map of them.
+// The CSV reader against the records, lines and errors it must give, the file cut into pieces
+// of every size from one byte up so that each record, quote and line end falls across the end
+// of a piece and of a read somewhere; and the table of keys met against a map of them.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -22,49 +22,20 @@ struct Read {
     bool operator==(const Read&) const = default;
 };
 
-Read read_all(const std::string& text, std::size_t block) {
+// The text cut into pieces of at most max_records records and about piece_bytes, as an
+// import cuts a file, and each piece read on its own from the line the cut counted to, as the
+// import's threads read them.
+Read read_all(const std::string& text, std::size_t piece_bytes, std::size_t max_records) {
     std::FILE* file = std::tmpfile();
     std::fwrite(text.data(), 1, text.size(), file);
     std::rewind(file);
-    CsvReader reader(file, block);
+    CsvPieces pieces(file, piece_bytes);
     Read read;
-    std::vector<std::string_view> fields;
-    for (;;) {
-        const CsvReader::Next n = reader.next(fields);
-        if (n == CsvReader::Next::end) break;
-        if (n == CsvReader::Next::error) {
-            read.error = reader.error();
-            read.error_line = reader.line();
-            break;
-        }
-        read.records.emplace_back(fields.begin(), fields.end());
-        read.lines.push_back(reader.line());
-    }
-    std::fclose(file);
-    return read;
-}
-
-// The text cut into pieces of at most max_records records, each looked for in a window of
-// the text that doubles until a record ends in it, and each piece read on its own from the
-// line the cuts counted to, as the threads of an import read them.
-Read read_in_pieces(const std::string& text, std::size_t max_records, std::size_t window) {
-    Read read;
-    std::size_t at = 0;
-    std::size_t line = 1;
-    for (std::size_t want = window; at < text.size();) {
-        const std::string_view rest = std::string_view(text).substr(at);
-        const std::string_view looked = rest.substr(0, want);
-        const CsvCut cut = cut_records(looked, max_records, at == 0);
-        std::size_t size = cut.end;
-        if (size == 0) {
-            if (looked.size() < rest.size()) {
-                want *= 2;
-                continue;
-            }
-            size = rest.size();  // the end of the file
-        }
-        std::string piece(rest.substr(0, size));
-        CsvReader reader(std::span<char>(piece), line, at == 0);
+    std::string_view piece;
+    std::size_t line = 0;
+    for (bool first = true; pieces.next(piece, line, max_records); first = false) {
+        std::string copy(piece);
+        CsvReader reader(std::span<char>(copy), line, first);
         std::vector<std::string_view> fields;
         std::size_t records = 0;
         for (;;) {
@@ -73,24 +44,21 @@ Read read_in_pieces(const std::string& text, std::size_t max_records, std::size_
             if (n == CsvReader::Next::error) {
                 read.error = reader.error();
                 read.error_line = reader.line();
+                std::fclose(file);
                 return read;
             }
             read.records.emplace_back(fields.begin(), fields.end());
             read.lines.push_back(reader.line());
             ++records;
         }
-        if (cut.end != 0) {
-            EXPECT_EQ(records, cut.records);
-            EXPECT_LE(records, max_records);
-        }
-        at += size;
-        line += cut.lines;
-        want = window;
+        EXPECT_LE(records, max_records);
     }
+    EXPECT_FALSE(pieces.failed());
+    std::fclose(file);
     return read;
 }
 
-TEST(CsvReader, RecordsLinesAndErrorsWhereverTheBufferEnds) {
+TEST(CsvReader, RecordsLinesAndErrorsWhereverThePiecesEnd) {
     using R = std::vector<std::vector<std::string>>;
     const struct {
         const char* what;
@@ -118,20 +86,17 @@ TEST(CsvReader, RecordsLinesAndErrorsWhereverTheBufferEnds) {
         {"text after a closing quote",
          "a\n\"b\"c,d\n",
          {R{{"a"}}, {1}, "text after the closing quote of a field", 2}},
-        {"a record longer than the buffer",
+        {"a record longer than a piece",
          std::string(300, 'z') + "," + std::string(200, 'q'),
          {R{{std::string(300, 'z'), std::string(200, 'q')}}, {1}, "", 0}},
         {"an empty file", "", Read{}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (std::size_t block = 1; block <= c.text.size() + 1; ++block) {
-            SCOPED_TRACE("buffer of " + std::to_string(block));
-            EXPECT_EQ(read_all(c.text, block), c.expected);
-            // Cut into pieces, the same records on the same lines.
+        for (std::size_t block = 1; block <= c.text.size() + 1; ++block)
             for (const std::size_t records : {std::size_t{1}, std::size_t{2}, std::size_t{100}})
-                EXPECT_EQ(read_in_pieces(c.text, records, block), c.expected) << records;
-        }
+                EXPECT_EQ(read_all(c.text, block, records), c.expected)
+                    << "pieces of " << block << " bytes, " << records << " records";
     }
 }
 
