@@ -453,41 +453,90 @@ std::int64_t file_write_at(Handle handle, std::int32_t offset, const void* buffe
         write_items(*f, static_cast<const std::uint8_t*>(buffer), size, count));
 }
 
-std::size_t file_keep(Handle handle, std::span<const std::int32_t> offsets, std::size_t size) {
-    OpenFile* f = lookup(handle);
-    if (f == nullptr || f->printer || size == 0 || size > KeptReads::size_limit) return 0;
-    // The offsets that fit, in the order given, then read in file order a block at a time.
+namespace {
+
+// The offsets that the kept reads of f still take, in the order given, then sorted and without
+// duplicates.
+std::vector<std::int32_t> offsets_to_keep(const OpenFile& f, std::span<const std::int32_t> offsets,
+                                          std::size_t size) {
     std::vector<std::int32_t> wanted;
-    const bool none_kept = f->kept.count() == 0;
-    const std::size_t room = f->kept.room(size);
+    const bool none_kept = f.kept.count() == 0;
+    const std::size_t room = f.kept.room(size);
     for (std::int32_t offset : offsets) {
         if (wanted.size() == room) break;
-        if (offset >= 0 && (none_kept || f->kept.find(offset, size) == nullptr))
+        if (offset >= 0 && (none_kept || f.kept.find(offset, size) == nullptr))
             wanted.push_back(offset);
     }
     if (!std::is_sorted(wanted.begin(), wanted.end())) std::sort(wanted.begin(), wanted.end());
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
-    constexpr std::size_t block_bytes = 64 * 1024;
+    return wanted;
+}
+
+// Keeps size bytes at each of wanted[next...] that lies whole within the got bytes read at from;
+// the index of the first offset left.
+std::size_t keep_from_block(OpenFile& f, std::span<const std::int32_t> wanted, std::size_t next,
+                            const std::uint8_t* block, std::int64_t from, std::int64_t got,
+                            std::size_t size, bool known_new) {
+    const std::int64_t end = from + got;
+    while (next < wanted.size() && wanted[next] < from)
+        ++next;
+    while (next < wanted.size() && wanted[next] + static_cast<std::int64_t>(size) <= end) {
+        f.kept.add(wanted[next], block + (wanted[next] - from), size, known_new);
+        ++next;
+    }
+    return next;
+}
+
+}  // namespace
+
+std::size_t file_keep(Handle handle, std::span<const std::int32_t> offsets, std::size_t size) {
+    OpenFile* f = lookup(handle);
+    if (f == nullptr || f->printer || size == 0 || size > KeptReads::size_limit) return 0;
+    const bool none_kept = f->kept.count() == 0;
+    const std::vector<std::int32_t> wanted = offsets_to_keep(*f, offsets, size);
+    // One read takes the offsets that follow one another closer than a read costs in copied
+    // bytes, up to a block; an offset farther from the last one starts a read of its own.
+    constexpr std::int64_t block_bytes = 64 * 1024;
+    constexpr std::int64_t apart_bytes = 4 * 1024;
+    const auto entry = static_cast<std::int64_t>(size);
     // The read-ahead window's buffer serves as the block, and is left empty.
     f->window.clear();
     std::vector<std::uint8_t>& block = f->window.bytes;
     std::size_t next = 0;
     while (next < wanted.size()) {
         const std::int64_t from = wanted[next];
-        const std::int64_t last = wanted.back() + static_cast<std::int64_t>(size);
-        const auto length = static_cast<std::size_t>(
-            std::min<std::int64_t>(last - from, static_cast<std::int64_t>(block_bytes)));
-        block.resize(std::max(length, size));
-        const std::int64_t got = read_fully(f->fd, block.data(), block.size(), from);
+        std::size_t last = next;
+        while (last + 1 < wanted.size() && wanted[last + 1] - wanted[last] <= apart_bytes &&
+               wanted[last + 1] + entry - from <= block_bytes)
+            ++last;
+        const auto length = static_cast<std::size_t>(wanted[last] + entry - from);
+        if (block.size() < length) block.resize(length);
+        const std::int64_t got = read_fully(f->fd, block.data(), length, from);
         if (got < 0) break;
-        const std::int64_t end = from + got;
-        while (next < wanted.size() && wanted[next] + static_cast<std::int64_t>(size) <= end) {
-            f->kept.add(wanted[next], block.data() + (wanted[next] - from), size, none_kept);
-            ++next;
-        }
-        if (got < static_cast<std::int64_t>(block.size())) break;  // the end of the file
+        next = keep_from_block(*f, wanted, next, block.data(), from, got, size, none_kept);
+        if (got < static_cast<std::int64_t>(length)) break;  // the end of the file
     }
     return f->kept.count();
+}
+
+std::size_t file_keep_stretch(Handle handle, std::int32_t from, std::size_t length,
+                              std::span<const std::int32_t> offsets, std::size_t size) {
+    OpenFile* f = lookup(handle);
+    if (f == nullptr || f->printer || from < 0 || length > stretch_bytes_limit) return 0;
+    if (!fill_window(*f, from, length)) return f->kept.count();
+    f->last_end = -1;
+    if (size == 0 || size > KeptReads::size_limit) return f->kept.count();
+    const bool none_kept = f->kept.count() == 0;
+    const std::vector<std::int32_t> wanted = offsets_to_keep(*f, offsets, size);
+    static_cast<void>(keep_from_block(*f, wanted, 0, f->window.bytes.data(), from,
+                                      static_cast<std::int64_t>(f->window.length), size,
+                                      none_kept));
+    return f->kept.count();
+}
+
+bool file_kept(Handle handle, std::int32_t offset, std::size_t size) {
+    const OpenFile* f = lookup(handle);
+    return f != nullptr && offset >= 0 && f->kept.find(offset, size) != nullptr;
 }
 
 std::int32_t file_seek(Handle handle, std::int32_t offset, int origin) {

@@ -51,11 +51,24 @@ inline constexpr std::size_t kept_bytes_limit = 256 * 1024;
 
 // Keeps size bytes at each offset as a read with ReadHint::keep would (in the order given,
 // as many as the kept reads take; duplicates and offsets past the end are left out), reading
-// them in one pass over the file, a large block at a time. A search whose first probes are
-// always the same asks for them at once this way, so that even its first lookup finds them in
-// memory. It passes no fault hook: it changes nothing that the program sees, and each read
-// that takes kept bytes still passes the hook. The number of reads kept now.
+// them in one pass over the file: offsets that lie close together a block at a time, one that
+// lies apart on its own. A search whose first probes are always the same asks for them at once
+// this way, so that even its first lookup finds them in memory. It passes no fault hook: it
+// changes nothing that the program sees, and each read that takes kept bytes still passes the
+// hook. The number of reads kept now.
 std::size_t file_keep(Handle handle, std::span<const std::int32_t> offsets, std::size_t size);
+// Reads the length bytes at from (at most stretch_bytes_limit) in one system call, keeps size
+// bytes at each of the offsets that lie within them as file_keep does, and holds the bytes read
+// as the read window, so that the reads within them that follow come from memory. A search
+// reads the stretch of the index where its last probes lie this way, once: that search and every
+// later one into the same stretch then read nothing more of it. It passes no fault hook. The
+// number of reads kept now.
+inline constexpr std::size_t stretch_bytes_limit = 128 * 1024;
+std::size_t file_keep_stretch(Handle handle, std::int32_t from, std::size_t length,
+                              std::span<const std::int32_t> offsets, std::size_t size);
+// Whether size bytes at offset are kept (by file_keep, file_keep_stretch or a ReadHint::keep
+// read).
+bool file_kept(Handle handle, std::int32_t offset, std::size_t size);
 // Writes count items of size bytes at offset, as a seek and a write would, in one system call.
 // It passes the fault hook as a seek and then as a write. count on success, 0 on a failed
 // write, -1 when the offset cannot be reached.

@@ -32,6 +32,43 @@ constexpr std::size_t stream_bytes = 256 * 1024;
 // either side: the file layer reads that block once and answers the last probes from it.
 constexpr std::int32_t nearby_range = 2 * 1024;
 
+// A search range at most this wide (and wider than nearby_range) is a stretch: the first search
+// into it reads it whole, in one read, and has the file layer keep its probes and hold its bytes,
+// so that this search reads nothing more and later ones into it read only their last block.
+// The opening of the index keeps the probes of the ranges wider than a stretch, each read on its
+// own: for a large index they are few (255 for 1,000,000 items), far fewer bytes than the index.
+constexpr std::int32_t stretch_range = 32 * 1024;
+static_assert(stretch_range + max_entry_size <= stretch_bytes_limit);
+
+// The probe of [lo, hi) as search_index makes it: the middle entry.
+std::int32_t middle_probe(std::int32_t lo, std::int32_t hi, std::int32_t e) {
+    return ((hi / e - lo / e) / 2 + lo / e) * e;
+}
+
+// The probes that searches make in [lo, hi) of an index of size bytes while their range is
+// wider than down_to, level by level (so that the first levels come first when not all can be
+// kept), at most room of them.
+std::vector<std::int32_t> probes_within(std::int32_t lo, std::int32_t hi, std::int32_t size,
+                                        std::int32_t e, std::int32_t down_to, std::size_t room) {
+    std::vector<std::int32_t> probes;
+    std::vector<std::pair<std::int32_t, std::int32_t>> level = {{lo, hi}}, next;
+    while (!level.empty() && probes.size() < room) {
+        next.clear();
+        for (const auto& [l, h] : level) {
+            if (h - l <= down_to || probes.size() == room) continue;
+            const std::int32_t probe = middle_probe(l, h, e);
+            if (std::int64_t{probe} + e > std::int64_t{size}) continue;
+            probes.push_back(probe);
+            // A greater key (or a deleted entry) continues in [l, probe), a smaller one in
+            // [probe, h).
+            if (probe != h) next.emplace_back(l, probe);
+            if (probe != l) next.emplace_back(probe, h);
+        }
+        level.swap(next);
+    }
+    return probes;
+}
+
 // Writes entries to a file through a fixed buffer; remembers the first failure.
 class EntryWriter {
   public:
@@ -99,39 +136,47 @@ Result RecordIndex::measure_index() {
     return {};
 }
 
+std::size_t RecordIndex::probe_room() const {
+    return std::min(kept_reads_limit, kept_bytes_limit / layout_.entry_size);
+}
+
 void RecordIndex::keep_first_probes() {
-    // The probes that every search of an index of this size makes while its range is wide,
-    // as search_index computes them, for as many levels as the file layer keeps. It reads them
-    // in one pass over the index (nothing when it keeps them already), so the first lookup
-    // after the index is opened reads as few entries from the file as the thousandth.
+    // The probes that every search of an index of this size makes while its range is wider than
+    // a stretch. An index no larger than a stretch is read whole now, as a search would.
     const auto e = static_cast<std::int32_t>(layout_.entry_size);
     const std::int32_t size = state_.index_size;
-    const std::size_t room = std::min(kept_reads_limit, kept_bytes_limit / layout_.entry_size);
-    int levels = 0;
-    while ((std::size_t{2} << levels) - 1 <= room)
-        ++levels;
-    std::vector<std::int32_t> probes;
-    // In order of the tree of probes, which is file order: a greater key (or a deleted entry)
-    // continues in [lo, probe), a smaller one in [probe, hi).
-    auto walk = [&](auto& self, std::int32_t lo, std::int32_t hi, int level) -> void {
-        if (level == levels || hi - lo <= nearby_range) return;
-        const std::int32_t probe = ((hi / e - lo / e) / 2 + lo / e) * e;
-        if (std::int64_t{probe} + e > std::int64_t{size}) return;
-        if (probe != hi) self(self, lo, probe, level + 1);
-        probes.push_back(probe);
-        if (probe != lo) self(self, probe, hi, level + 1);
-    };
-    walk(walk, 0, size, 0);
+    if (size <= stretch_range) {
+        keep_stretch(0, size);
+        return;
+    }
+    const auto probes = probes_within(0, size, size, e, stretch_range, probe_room());
     static_cast<void>(file_keep(state_.index_handle, probes, layout_.entry_size));
+}
+
+void RecordIndex::keep_stretch(std::int32_t lo, std::int32_t hi) {
+    const auto e = static_cast<std::int32_t>(layout_.entry_size);
+    const auto probes = probes_within(lo, hi, state_.index_size, e, nearby_range, probe_room());
+    // An entry beyond hi, so that a probe at the end of the index finds the file's end held.
+    static_cast<void>(file_keep_stretch(state_.index_handle, lo,
+                                        static_cast<std::size_t>(hi - lo + e), probes,
+                                        layout_.entry_size));
 }
 
 Result RecordIndex::search_index(const std::uint8_t* key, IndexEntry& entry) {
     const auto e = static_cast<std::int32_t>(layout_.entry_size);
     std::int32_t hi = state_.index_size;
     std::int32_t lo = 0;
+    bool in_stretch = false;
     for (;;) {
         // The probe is the middle entry of [lo, hi); a probe that repeats a bound ends it.
-        std::int32_t probe = ((hi / e - lo / e) / 2 + lo / e) * e;
+        std::int32_t probe = middle_probe(lo, hi, e);
+        if (!in_stretch && hi - lo <= stretch_range) {
+            // Entering a stretch: read it whole unless a search did so before.
+            in_stretch = true;
+            if (hi - lo > nearby_range &&
+                !file_kept(state_.index_handle, probe, layout_.entry_size))
+                keep_stretch(lo, hi);
+        }
         const ReadHint hint = hi - lo > nearby_range ? ReadHint::keep : ReadHint::nearby;
         entry.bytes.fill(0);
         state_.status = static_cast<std::int32_t>(file_read_at(

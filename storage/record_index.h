@@ -78,9 +78,10 @@ class RecordIndex {
     const IndexLayout& layout() const { return layout_; }
 
     // Seeks to the end of the index file; the position becomes the index size. msg_access on
-    // failure. The entries that every search's first probes read are then read in one pass
-    // over the index and kept by the file layer (unless it keeps them already), so that
-    // lookups read about one block of the index each from the first one.
+    // failure. The entries that every search's first probes read are then read and kept by the
+    // file layer (unless it keeps them already); a search reads the stretch of the index where
+    // its last probes lie once, whole, so that lookups read about one block of the index each
+    // from the first one.
     Result measure_index();
 
     // Binary search of the index file for a live entry with the key: found, not found, or
@@ -138,6 +139,8 @@ class RecordIndex {
 
   private:
     void keep_first_probes();
+    void keep_stretch(std::int32_t lo, std::int32_t hi);
+    std::size_t probe_room() const;
 
     const IndexLayout& layout_;
     StateRecord& state_;

@@ -1182,8 +1182,8 @@ int drive(std::uint64_t n, int rounds) {
         table.line("reads per lookup after open (SQLite's)", a, b, median(reads), 2.0);
         table.line("lookup " + size + " after open vs SQLite", shown(median(lookup)),
                    shown(median(sql_lookup)), median(lookup) / median(sql_lookup), 2.0);
-        table.reported("open " + size + " index vs one streaming read", shown(median(opens)),
-                       shown(median(stream)), median(opens) / median(stream));
+        table.line("open " + size + " index vs one streaming read", shown(median(opens)),
+                   shown(median(stream)), median(opens) / median(stream), 1.0);
         memory.push_back({"lookup after open",
                           peak_of(cmd({self, "--open-lookup", order_small.string(), smalls}), true),
                           large_peak});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <random>
 
 #include "platform/drives.h"
@@ -187,6 +188,18 @@ TEST(Files, ReadsFromMemoryAlwaysGiveTheFilesBytes) {
             file_keep(h, offsets, kept_size);
             at = offsets[static_cast<std::size_t>(i / 500 % 201)];
             size = kept_size;
+        } else if (i % 500 == 250) {
+            // A stretch read whole, with reads kept within it; the next reads come from it.
+            const auto from = std::uniform_int_distribution<std::int32_t>(0, 590'000)(rng);
+            const auto length =
+                std::uniform_int_distribution<std::size_t>(1, stretch_bytes_limit)(rng);
+            std::vector<std::int32_t> offsets(30);
+            for (auto& o : offsets)
+                o = from + std::uniform_int_distribution<std::int32_t>(
+                               0, static_cast<std::int32_t>(length))(rng);
+            size = std::uniform_int_distribution<std::size_t>(1, 300)(rng);
+            file_keep_stretch(h, from, length, offsets, size);
+            at = offsets[0];
         } else if (kind >= 6) {
             at = std::uniform_int_distribution<std::int64_t>(0, 601'000)(rng);
         }
@@ -210,6 +223,69 @@ TEST(Files, ReadsFromMemoryAlwaysGiveTheFilesBytes) {
     file_close(h);
     file_close(other);
     EXPECT_EQ(test::TempDrives::read(drives.drive('b') / "m.dat"), contents);
+}
+
+// Bytes that this process has read through system calls so far; reading them reads a little
+// more than 100 bytes of /proc itself.
+constexpr long counting_bytes = 512;
+long bytes_read() {
+    std::ifstream io("/proc/self/io");
+    for (std::string line; std::getline(io, line);)
+        if (line.rfind("rchar:", 0) == 0) return std::stol(line.substr(6));
+    ADD_FAILURE() << "no rchar in /proc/self/io";
+    return 0;
+}
+
+// Kept reads that lie far apart are read on their own, close ones a block at a time; a
+// stretch is read once and its reads come from memory after it. Each read of kept bytes or of
+// the stretch still passes the fault hook.
+TEST(Files, KeepingReadsOnlyWhatItKeeps) {
+    test::TempDrives drives;
+    std::string contents(4'000'000, '\0');
+    for (std::size_t i = 0; i < contents.size(); ++i)
+        contents[i] = static_cast<char>(i * 13 + i / 256);
+    test::TempDrives::write(drives.drive('b') / "k.dat", contents);
+    Handle h = file_open("b:k.dat", "r");
+    ASSERT_GT(h, 0);
+    std::vector<std::int32_t> apart, close;
+    for (std::int32_t o = 5; o < 4'000'000; o += 40'000)
+        apart.push_back(o);
+    for (std::int32_t o = 1'000'003; o < 1'200'000; o += 1000)
+        close.push_back(o);
+    long before = bytes_read();
+    EXPECT_EQ(file_keep(h, apart, 9), apart.size());
+    EXPECT_LT(bytes_read() - before, static_cast<long>(9 * apart.size()) + counting_bytes);
+    before = bytes_read();
+    EXPECT_EQ(file_keep(h, close, 9), apart.size() + close.size());
+    EXPECT_LT(bytes_read() - before, 200'000 + 9 + counting_bytes);
+    EXPECT_TRUE(file_kept(h, apart[7], 9));
+    EXPECT_FALSE(file_kept(h, apart[7], 10));
+    EXPECT_FALSE(file_kept(h, apart[7] + 1, 9));
+
+    const std::vector<std::int32_t> within = {2'000'100, 2'000'000, 2'030'000};
+    before = bytes_read();
+    file_keep_stretch(h, 2'000'000, 32'000, within, 9);
+    EXPECT_GE(bytes_read() - before, 32'000);
+    EXPECT_LT(bytes_read() - before, 32'000 + counting_bytes);
+    EXPECT_TRUE(file_kept(h, 2'030'000, 9));
+    int reads = 0;
+    set_file_fault_hook([&](FileOp op, std::string_view) {
+        reads += op == FileOp::read;
+        return false;
+    });
+    char buf[100];
+    before = bytes_read();
+    const std::pair<std::int32_t, ReadHint> from_memory[] = {
+        {2'000'000, ReadHint::nearby}, {2'031'900, ReadHint::nearby}, {2'015'000, ReadHint::none},
+        {apart[3], ReadHint::keep},    {close[9], ReadHint::keep},    {2'030'000, ReadHint::keep}};
+    for (const auto& [at, hint] : from_memory) {
+        ASSERT_EQ(file_read_at(h, at, buf, 1, 9, hint), 9);
+        EXPECT_EQ(std::string(buf, 9), contents.substr(static_cast<std::size_t>(at), 9));
+    }
+    EXPECT_EQ(reads, 6);
+    EXPECT_LT(bytes_read() - before, counting_bytes) << "nothing read from the file";
+    set_file_fault_hook(nullptr);
+    file_close(h);
 }
 
 TEST(Files, ATruncatingOpenIsSeenByTheOtherHandles) {

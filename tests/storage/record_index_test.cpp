@@ -538,25 +538,36 @@ TEST(RecordIndex, SearchSeesEveryChangeOfTheIndex) {
     EXPECT_TRUE((f.search(2 * 5000 + 1)).not_found());
 }
 
-// Read system calls this process has made so far.
-long read_calls() {
+// Read system calls this process has made so far, or the bytes they read.
+long read_count(const char* field) {
     std::ifstream io("/proc/self/io");
     for (std::string line; std::getline(io, line);)
-        if (line.rfind("syscr:", 0) == 0) return std::stol(line.substr(6));
-    ADD_FAILURE() << "no read count in /proc/self/io";
+        if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::strlen(field)));
+    ADD_FAILURE() << "no " << field << " in /proc/self/io";
     return 0;
 }
+long read_calls() {
+    return read_count("syscr:");
+}
+long bytes_read() {
+    return read_count("rchar:");
+}
 
-// Right after the index is measured, each lookup of a new key reads one block of the index
-// from the file; the first probes were read when it was measured, in one pass. Deletes
-// written through another handle are seen at once, and the searches still give what the plain
-// search over the file's bytes gives.
+// Measuring the index reads a small part of it. Right after, each lookup of a new key reads
+// one stretch of the index from the file, and a lookup into a stretch read before reads one
+// block. Deletes written through another handle are seen at once, and the searches still give
+// what the plain search over the file's bytes gives.
 TEST(RecordIndex, LookupsReadTheIndexAboutOnceFromTheFirstOne) {
     constexpr int count = 200'000;
     std::string contents;
     for (int i = 0; i < count; ++i)
         contents += entry_bytes(2 * i, flag_live, 12 * i);
     Files f(contents);
+    ASSERT_EQ(file_close(f.state.index_handle), 0);
+    f.state.index_handle = 0;
+    const long opening = bytes_read();
+    f.reopen();
+    EXPECT_LT(bytes_read() - opening, static_cast<long>(contents.size() / 100));
     std::mt19937 rng(11);
     std::uniform_int_distribution<int> pick(0, count - 1);
 
@@ -565,6 +576,15 @@ TEST(RecordIndex, LookupsReadTheIndexAboutOnceFromTheFirstOne) {
         ASSERT_TRUE(f.search(2 * pick(rng)).found());
     reads = read_calls() - reads;
     EXPECT_LE(reads, 100 + 2) << "about one read per lookup";
+
+    // Every stretch read once, each lookup reads one block.
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_TRUE(f.search(2 * pick(rng)).found());
+    reads = read_calls();
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(f.search(2 * pick(rng)).found());
+    reads = read_calls() - reads;
+    EXPECT_LE(reads, 100 + 2) << "about one read per warm lookup";
 
     // A second program's view of the same index deletes entries through its own handle.
     StateRecord other_state;
