@@ -1,5 +1,7 @@
 #include "import/command.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <condition_variable>
@@ -88,6 +90,11 @@ std::string lower(std::string_view text) {
     for (char& c : out)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
+}
+
+bool regular_file(std::FILE* file) {
+    struct stat st {};
+    return ::fstat(::fileno(file), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::string_view trim(std::string_view t) {
@@ -1150,9 +1157,10 @@ class Import {
             return 1;
         };
         RowBatches batches(kind_, columns_, deleted_column_, threads_);
-        // A file larger than one read is cut on a thread of its own when there are threads.
+        // A file larger than one read is cut on a thread of its own when there are threads;
+        // not a pipe, whose reading may wait on its writer after the import has to stop.
         std::optional<PieceReader> reader;
-        if (csv && threads_ != 0 && !csv->pieces().all_read())
+        if (csv && threads_ != 0 && !csv->pieces().all_read() && regular_file(file))
             reader.emplace(csv->pieces(), RowBatches::batch_rows);
         Row row;
         std::vector<char> text;
