@@ -392,3 +392,34 @@ TEST_F(InventoryImport, ReadAgainToStoreAFailedWriteKeepsTheRowsStoredBeforeIt) 
 
 }  // namespace
 }  // namespace md::importing::test
+
+namespace md::importing::test {
+namespace {
+
+TEST_F(InventoryImport, RowsBeyondWhatOneMergeTakesAreAllIndexed) {
+    // The new-entry buffer takes 65,535 entries: the write that fills it is split, the buffer
+    // merged, and the rest follow into the next merge.
+    constexpr int rows = 65535 + 300;
+    std::string csv = "item_number\r\n";
+    std::vector<Item> items;
+    for (int i = 0; i < rows; ++i) {
+        const int number = rows - i;  // the last rows sort first
+        csv += std::to_string(number) + "\r\n";
+        items.push_back({number});
+    }
+    input("items.csv", csv);
+    const Ran r = import({"inventory", "items.csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "items.csv: 65835 rows stored\n");
+    EXPECT_EQ(file("inv00.idx"), index_of(items));
+    const std::string records = file("inv00.dat");
+    ASSERT_EQ(records.size(), static_cast<std::size_t>(rows) * inventory::record_size);
+    for (const std::size_t i : {std::size_t{0}, std::size_t{65534}, std::size_t{65535},
+                                static_cast<std::size_t>(rows - 1)})
+        EXPECT_EQ(records.substr(i * inventory::record_size, inventory::record_size),
+                  record(items[i]))
+            << i;
+}
+
+}  // namespace
+}  // namespace md::importing::test
