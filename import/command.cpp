@@ -97,6 +97,26 @@ bool regular_file(std::FILE* file) {
     return ::fstat(::fileno(file), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// A pipe (or anything else that cannot go back to its start) copied whole into a temporary
+// file, which can: the file's first bytes are looked at to tell vCard from CSV, and the rows are
+// read twice when the checked records cannot be kept aside. The input itself when it is a
+// regular file; null when the copy could not be made whole.
+std::FILE* readable_again(std::FILE* in, std::FILE* (*make_temporary)()) {
+    if (regular_file(in)) return in;
+    std::FILE* copy = make_temporary();
+    if (copy == nullptr) return nullptr;
+    std::vector<char> block(256 * 1024);
+    bool ok = true;
+    for (std::size_t n; ok && (n = std::fread(block.data(), 1, block.size(), in)) > 0;)
+        ok = std::fwrite(block.data(), 1, n, copy) == n;
+    ok = ok && std::ferror(in) == 0 && std::fflush(copy) == 0 && std::fseek(copy, 0, SEEK_SET) == 0;
+    if (!ok) {
+        std::fclose(copy);
+        return nullptr;
+    }
+    return copy;
+}
+
 std::string_view trim(std::string_view t) {
     while (!t.empty() && (t.front() == ' ' || t.front() == '\t'))
         t.remove_prefix(1);
@@ -910,9 +930,16 @@ class Import {
     }
 
     int run() {
-        std::FILE* file = std::fopen(a_.file.c_str(), "rb");
-        if (file == nullptr) {
+        std::FILE* input = std::fopen(a_.file.c_str(), "rb");
+        if (input == nullptr) {
             std::fprintf(err_, "%s: %s: cannot be opened\n", program.data(), a_.file.c_str());
+            return 1;
+        }
+        std::FILE* file = readable_again(input, make_spill_);
+        if (file != input) std::fclose(input);
+        if (file == nullptr) {
+            std::fprintf(err_, "%s: %s: cannot be read (copying it to a temporary file failed)\n",
+                         program.data(), a_.file.c_str());
             return 1;
         }
         // The program's set of files is locked from before the check to the end, as a record

@@ -1,6 +1,11 @@
 // Inventory rows in CSV as people have them, against the records and index entries written
 // byte for byte, or against the errors printed with nothing written.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <thread>
 
 #include "inventory/record.h"
 #include "platform/file_lock.h"
@@ -419,6 +424,53 @@ TEST_F(InventoryImport, RowsBeyondWhatOneMergeTakesAreAllIndexed) {
         EXPECT_EQ(records.substr(i * inventory::record_size, inventory::record_size),
                   record(items[i]))
             << i;
+}
+
+// A pipe: its text written by a thread of its own while the import reads it.
+class PipeInput {
+  public:
+    PipeInput(const std::string& name, std::string text) {
+        EXPECT_EQ(::mkfifo(name.c_str(), 0600), 0);
+        writer_ = std::thread([name, text = std::move(text)] {
+            const int fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC);
+            for (std::size_t done = 0; fd >= 0 && done < text.size();) {
+                const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+                if (n <= 0) break;
+                done += static_cast<std::size_t>(n);
+            }
+            if (fd >= 0) ::close(fd);
+        });
+    }
+    ~PipeInput() { writer_.join(); }
+
+  private:
+    std::thread writer_;
+};
+
+// A file that cannot go back to its start is read whole once, then imported as a file is: its
+// first bytes tell CSV from vCard, and its rows are checked and stored.
+TEST_F(InventoryImport, APipeIsReadAsAFileIs) {
+    std::string csv = "item_number,description\r\n";
+    std::vector<Item> items;
+    for (int i = 1; i <= 3000; ++i) {  // more than a pipe holds at once
+        csv += std::to_string(i) + ",Item " + std::to_string(i) + "\r\n";
+        items.push_back({i});
+    }
+    {
+        PipeInput pipe("items.pipe", csv);
+        const Ran r = import({"inventory", "items.pipe"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "items.pipe: 3000 rows stored\n");
+    }
+    EXPECT_EQ(file("inv00.idx"), index_of(items));
+    EXPECT_EQ(file("inv00.dat").substr(2999 * inventory::record_size), record({3000, "Item 3000"}));
+    std::filesystem::remove("items.pipe");
+
+    PipeInput pipe("cards.pipe", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\nEND:VCARD\r\n");
+    const Ran r = import({"inventory", "cards.pipe"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "mdimport: cards.pipe: a vCard file holds addresses, not inventory\n");
+    std::filesystem::remove("cards.pipe");
 }
 
 }  // namespace
