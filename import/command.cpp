@@ -1184,10 +1184,10 @@ class Import {
             return 1;
         };
         RowBatches batches(kind_, columns_, deleted_column_, threads_);
-        // A file larger than one read is cut on a thread of its own when there are threads;
-        // not a pipe, whose reading may wait on its writer after the import has to stop.
+        // A file larger than one read is cut on a thread of its own when there are threads (a
+        // pipe was copied into a file before).
         std::optional<PieceReader> reader;
-        if (csv && threads_ != 0 && !csv->pieces().all_read() && regular_file(file))
+        if (csv && threads_ != 0 && !csv->pieces().all_read())
             reader.emplace(csv->pieces(), RowBatches::batch_rows);
         Row row;
         std::vector<char> text;
