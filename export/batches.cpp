@@ -6,8 +6,7 @@
 namespace md::exporting {
 
 unsigned RowBatches::default_threads() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores <= 1 ? 0 : std::min(cores - 1, 4u);
+    return threads_worth_using(4);
 }
 
 RowBatches::RowBatches(const RowWriter& rows, std::size_t record_size, Sink sink, unsigned threads,
@@ -16,29 +15,16 @@ RowBatches::RowBatches(const RowWriter& rows, std::size_t record_size, Sink sink
       record_size_(record_size),
       sink_(std::move(sink)),
       batch_records_(std::max<std::size_t>(1, batch_records)),
-      max_in_flight_(threads == 0 ? 0 : 2 * static_cast<std::size_t>(threads)) {
-    for (unsigned i = 0; i < threads; ++i)
-        threads_.emplace_back([this] { work(); });
-}
+      batches_(
+          threads, 2 * static_cast<std::size_t>(threads), [] { return std::make_unique<Reader>(); },
+          [this](Reader& reader, Batch& batch) { format(batch, reader.reader); }) {}
 
-RowBatches::~RowBatches() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    work_ready_.notify_all();
-    for (std::thread& t : threads_)
-        t.join();
-}
+RowBatches::~RowBatches() = default;
 
 RowBatches::Batch* RowBatches::fresh_batch() {
-    Batch* batch = nullptr;
-    if (!free_.empty()) {
-        batch = free_.back();
-        free_.pop_back();
-    } else {
-        all_.push_back(std::make_unique<Batch>());
-        batch = all_.back().get();
+    bool made = false;
+    Batch* batch = batches_.fresh(made);
+    if (made) {
         batch->records.resize(batch_records_ * record_size_);
         batch->deleted.resize(batch_records_);
         batch->parents.resize(batch_records_ * 2);
@@ -48,7 +34,6 @@ RowBatches::Batch* RowBatches::fresh_batch() {
     batch->text_size = 0;
     batch->warnings.clear();
     batch->failure.clear();
-    batch->done = false;
     return batch;
 }
 
@@ -62,7 +47,7 @@ bool RowBatches::add_candidate(const Candidate& candidate) {
     Batch& b = *current_;
     if (b.candidates.size() != batch_records_) b.candidates.resize(batch_records_);
     b.candidates[b.count] = candidate;
-    if (++b.count == batch_records_) submit();
+    if (++b.count == batch_records_) submit(false);
     return ok_;
 }
 
@@ -73,7 +58,7 @@ bool RowBatches::add(ConstRecordBytes record, bool deleted, std::string_view par
     b.deleted[b.count] = deleted ? 1 : 0;
     b.parents[b.count * 2] = parent.size() > 0 ? parent[0] : ' ';
     b.parents[b.count * 2 + 1] = parent.size() > 1 ? parent[1] : ' ';
-    if (++b.count == batch_records_) submit();
+    if (++b.count == batch_records_) submit(false);
     return ok_;
 }
 
@@ -106,38 +91,18 @@ void RowBatches::format(Batch& batch, std::optional<RecordReader>& reader) const
     batch.text_size = static_cast<std::size_t>(p - batch.text.get());
 }
 
-void RowBatches::submit() {
+void RowBatches::submit(bool last) {
     Batch* batch = current_;
     current_ = nullptr;
-    if (batch == nullptr || batch->count == 0) {
-        if (batch != nullptr) free_.push_back(batch);
-        return;
+    if (batch != nullptr && batch->count == 0) {
+        batches_.give_back(batch);
+        batch = nullptr;
     }
-    if (threads_.empty()) {
-        format(*batch, reader_);
-        hand_on(*batch);
-        free_.push_back(batch);
-        return;
+    if (batch != nullptr) batches_.send(batch, last);
+    while (Batch* done = batches_.take(last)) {
+        hand_on(*done);
+        batches_.give_back(done);
     }
-    {
-        std::lock_guard lock(mutex_);
-        queue_.push_back(batch);
-    }
-    in_order_.push_back(batch);
-    work_ready_.notify_one();
-    while (in_order_.size() > max_in_flight_)
-        hand_on_oldest();
-}
-
-void RowBatches::hand_on_oldest() {
-    Batch* batch = in_order_.front();
-    in_order_.pop_front();
-    {
-        std::unique_lock lock(mutex_);
-        batch_done_.wait(lock, [&] { return batch->done; });
-    }
-    hand_on(*batch);
-    free_.push_back(batch);
 }
 
 void RowBatches::hand_on(Batch& batch) {
@@ -151,30 +116,8 @@ void RowBatches::hand_on(Batch& batch) {
     }
 }
 
-void RowBatches::work() {
-    std::optional<RecordReader> reader;
-    for (;;) {
-        Batch* batch = nullptr;
-        {
-            std::unique_lock lock(mutex_);
-            work_ready_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-            if (queue_.empty()) return;
-            batch = queue_.front();
-            queue_.pop_front();
-        }
-        format(*batch, reader);
-        {
-            std::lock_guard lock(mutex_);
-            batch->done = true;
-        }
-        batch_done_.notify_all();
-    }
-}
-
 bool RowBatches::finish() {
-    submit();
-    while (!in_order_.empty())
-        hand_on_oldest();
+    submit(true);
     return ok_;
 }
 

@@ -4,21 +4,18 @@
 // however many records there are. With no threads every batch is formatted on the caller's.
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "export/rows.h"
 #include "export/walk.h"
+#include "platform/ordered_batches.h"
 
 namespace md::exporting {
 
@@ -63,14 +60,16 @@ class RowBatches {
         bool done = false;
     };
 
-    // reader is the formatting thread's own, for candidates.
+    // A formatting thread's own reader of candidates.
+    struct Reader {
+        std::optional<RecordReader> reader;
+    };
+
     void format(Batch& batch, std::optional<RecordReader>& reader) const;
     void hand_on(Batch& batch);
-    void submit();
-    // Waits for the oldest batch in flight and hands it on.
-    void hand_on_oldest();
+    // Sends the batch being collected; last: no other follows.
+    void submit(bool last);
     Batch* fresh_batch();
-    void work();
 
     const RowWriter& rows_;
     std::size_t record_size_;
@@ -80,20 +79,8 @@ class RowBatches {
     std::optional<CandidateSource> source_;
     Warn warn_;
     std::string failure_;
-    std::optional<RecordReader> reader_;  // the caller's, when there are no threads
-
-    std::vector<std::unique_ptr<Batch>> all_;  // every batch ever made, at most in_flight + 1
-    std::vector<Batch*> free_;
     Batch* current_ = nullptr;
-    std::deque<Batch*> in_order_;  // submitted, oldest first
-    std::size_t max_in_flight_;
-
-    std::mutex mutex_;
-    std::condition_variable work_ready_;
-    std::condition_variable batch_done_;
-    std::deque<Batch*> queue_;  // submitted, not yet taken by a thread
-    bool stopping_ = false;
-    std::vector<std::thread> threads_;
+    OrderedBatches<Batch, Reader> batches_;
 };
 
 }  // namespace md::exporting

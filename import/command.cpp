@@ -27,6 +27,7 @@
 #include "platform/drives.h"
 #include "platform/file_lock.h"
 #include "platform/files.h"
+#include "platform/ordered_batches.h"
 #include "platform/settings.h"
 #include "storage/bytes.h"
 #include "storage/positional_store.h"
@@ -619,26 +620,14 @@ class RowBatches {
         : kind_(kind),
           columns_(columns),
           deleted_column_(deleted_column),
-          threads_wanted_(threads),
-          max_in_flight_(threads == 0 ? 0 : static_cast<std::size_t>(threads) + 2) {}
-    ~RowBatches() {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        work_ready_.notify_all();
-        for (std::thread& t : threads_)
-            t.join();
-    }
-    RowBatches(const RowBatches&) = delete;
-    RowBatches& operator=(const RowBatches&) = delete;
+          batches_(
+              threads, static_cast<std::size_t>(threads) + 2,
+              [this] { return std::make_unique<FormFiller>(kind_, columns_); },
+              [this](FormFiller& filler, RowBatch& batch) { fill(batch, filler); }) {}
 
     // The threads worth using: a few, none on a machine of one core. Filling a row's form
     // costs about four times what the caller spends on it afterwards, so up to six keep up.
-    static unsigned default_threads() {
-        const unsigned cores = std::thread::hardware_concurrency();
-        return cores <= 1 ? 0 : std::min(cores - 1, 6u);
-    }
+    static unsigned default_threads() { return threads_worth_using(6); }
 
     // A piece of a CSV file, whose rows the threads read. Each piece is a batch of its own;
     // the threads start with the second, so that a small file is read on the caller's.
@@ -677,26 +666,15 @@ class RowBatches {
     // is): the caller takes its rows and gives it back. Null when there is none to take.
     RowBatch* ready(bool finishing) {
         if (finishing) submit(true);
-        if (in_order_.empty() || (!finishing && in_order_.size() <= max_in_flight_)) return nullptr;
-        RowBatch* batch = in_order_.front();
-        in_order_.pop_front();
-        std::unique_lock lock(mutex_);
-        batch_done_.wait(lock, [&] { return batch->done; });
-        return batch;
+        return batches_.take(finishing);
     }
-    void give_back(RowBatch* batch) { free_.push_back(batch); }
+    void give_back(RowBatch* batch) { batches_.give_back(batch); }
 
   private:
     RowBatch* fresh_batch() {
-        RowBatch* batch = nullptr;
-        if (!free_.empty()) {
-            batch = free_.back();
-            free_.pop_back();
-        } else {
-            all_.push_back(std::make_unique<RowBatch>());
-            batch = all_.back().get();
-            room(*batch, batch_rows);
-        }
+        bool made = false;
+        RowBatch* batch = batches_.fresh(made);
+        if (made) room(*batch, batch_rows);
         batch->text.clear();
         batch->spans.clear();
         batch->firsts.assign(1, 0);
@@ -704,7 +682,6 @@ class RowBatches {
         batch->error.clear();
         batch->lines.clear();
         batch->count = 0;
-        batch->done = false;
         return batch;
     }
 
@@ -715,28 +692,10 @@ class RowBatches {
         b.deleted.resize(rows);
     }
 
-    // The threads start with the first batch sent before the end: a file of one batch is
-    // filled on the caller's thread.
     void submit(bool finishing) {
         RowBatch* batch = current_;
         current_ = nullptr;
-        if (batch == nullptr) return;
-        if (threads_.empty() && !finishing)
-            for (unsigned i = 0; i < threads_wanted_; ++i)
-                threads_.emplace_back([this] { work(); });
-        if (threads_.empty()) {
-            if (!inline_filler_) inline_filler_.emplace(kind_, columns_);
-            fill(*batch, *inline_filler_);
-            batch->done = true;
-            in_order_.push_back(batch);
-            return;
-        }
-        {
-            std::lock_guard lock(mutex_);
-            queue_.push_back(batch);
-        }
-        in_order_.push_back(batch);
-        work_ready_.notify_one();
+        if (batch != nullptr) batches_.send(batch, finishing);
     }
 
     void fill(RowBatch& b, FormFiller& filler) const {
@@ -784,44 +743,11 @@ class RowBatches {
         }
     }
 
-    void work() {
-        FormFiller filler(kind_, columns_);
-        for (;;) {
-            RowBatch* batch = nullptr;
-            {
-                std::unique_lock lock(mutex_);
-                work_ready_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-                if (stopping_) return;
-                batch = queue_.front();
-                queue_.pop_front();
-            }
-            fill(*batch, filler);
-            {
-                std::lock_guard lock(mutex_);
-                batch->done = true;
-            }
-            batch_done_.notify_all();
-        }
-    }
-
     const ImportKind& kind_;
     const std::vector<InputColumn>& columns_;
     std::optional<std::size_t> deleted_column_;
-    unsigned threads_wanted_;
-    std::size_t max_in_flight_;
-    std::optional<FormFiller> inline_filler_;  // the caller's, when there are no threads
-
-    std::vector<std::unique_ptr<RowBatch>> all_;  // every batch made, at most in flight + 2
-    std::vector<RowBatch*> free_;
     RowBatch* current_ = nullptr;
-    std::deque<RowBatch*> in_order_;  // sent to be filled, oldest first
-
-    std::mutex mutex_;
-    std::condition_variable work_ready_;
-    std::condition_variable batch_done_;
-    std::deque<RowBatch*> queue_;  // sent, not yet taken by a thread
-    bool stopping_ = false;
-    std::vector<std::thread> threads_;
+    OrderedBatches<RowBatch, FormFiller> batches_;
 };
 
 // The runs of checked records kept aside, written to their file on a thread of their own so
