@@ -1353,14 +1353,7 @@ int run_import(std::span<const std::string_view> args, std::FILE* out, std::FILE
         std::fprintf(err, "%s: %s; %s\n", program.data(), problem.c_str(), usage_line().c_str());
         return 2;
     };
-    if (args.size() == 1 && args[0] == "--help") {
-        print_help(out);
-        return std::fflush(out) == 0 ? 0 : 1;
-    }
-    if (args.size() == 1 && args[0] == "--version") {
-        print_version(out, program);
-        return std::fflush(out) == 0 ? 0 : 1;
-    }
+    if (const auto status = help_or_version(args, program, print_help, out)) return *status;
     Arguments a;
     std::string_view parent_option;
     std::optional<std::string_view> parent_value;

@@ -17,6 +17,16 @@ void print_version(std::FILE* out, std::string_view program) {
                  static_cast<int>(suite_version().size()), suite_version().data());
 }
 
+std::optional<int> help_or_version(std::span<const std::string_view> args, std::string_view program,
+                                   void (*print_help)(std::FILE* out), std::FILE* out) {
+    if (args.size() != 1 || (args[0] != "--help" && args[0] != "--version")) return std::nullopt;
+    if (args[0] == "--help")
+        print_help(out);
+    else
+        print_version(out, program);
+    return std::fflush(out) == 0 ? 0 : 1;
+}
+
 std::optional<int> screen_program_arguments(std::span<char*> args, const ProgramAbout& about,
                                             std::FILE* out, std::FILE* err) {
     if (args.size() <= 1) return std::nullopt;

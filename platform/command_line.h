@@ -37,6 +37,11 @@ inline std::optional<int> screen_program_arguments(int argc, char** argv,
 // "mdinv (MERIDALE) 0.1"
 void print_version(std::FILE* out, std::string_view program);
 
+// When the arguments are "--help" or "--version" alone: that printed on out (the help by
+// print_help), and the exit status (1 when out could not be written). Nothing otherwise.
+std::optional<int> help_or_version(std::span<const std::string_view> args, std::string_view program,
+                                   void (*print_help)(std::FILE* out), std::FILE* out);
+
 // The number of an option that names a vehicle or a hobby ("--hobby 7"): one or two digits
 // from 1 to max, or nothing.
 std::optional<std::uint32_t> option_number(std::string_view text, std::uint32_t max);
