@@ -66,12 +66,8 @@ struct PrintMenu {
 
     // The message on row 24 with RETURN highlighted; the bar then comes back as it was.
     void fail(Message message, std::string_view note = {}) {
-        unhighlight_entry(c, print_bar, s.selection);
-        const std::uint16_t chosen = s.selection;
-        s.selection = return_entry;
-        bar_error(c, print_bar, s.selection, messages[static_cast<std::size_t>(message)], note);
-        unhighlight_entry(c, print_bar, s.selection);
-        s.selection = chosen;
+        bar_failure_keeping_choice(c, print_bar, s.selection, return_entry,
+                                   messages[static_cast<std::size_t>(message)], note);
     }
 
     Shown on_printer(const std::function<Result(LineSink&)>& write) {

@@ -130,12 +130,8 @@ struct PrintMenu {
 
     // note says beside the message what failed, when the printer could not be opened.
     void fail(Message message, std::string_view note = {}) {
-        unhighlight_entry(c, print_bar, s.selection);
-        const std::uint16_t chosen = s.selection;
-        s.selection = return_entry;
-        bar_error(c, print_bar, s.selection, messages[static_cast<std::size_t>(message)], note);
-        unhighlight_entry(c, print_bar, s.selection);
-        s.selection = chosen;
+        bar_failure_keeping_choice(c, print_bar, s.selection, return_entry,
+                                   messages[static_cast<std::size_t>(message)], note);
     }
 
     void clear_from(int row) {

@@ -81,6 +81,12 @@ void bar_failure(Console& console, const Bar& bar, std::uint16_t& selection, int
     bar_error(console, bar, return_entry, message, note);
 }
 
+void bar_failure_keeping_choice(Console& console, const Bar& bar, std::uint16_t selection,
+                                int return_entry, std::string_view message, std::string_view note) {
+    bar_failure(console, bar, selection, return_entry, message, note);
+    unhighlight_entry(console, bar, return_entry);
+}
+
 int run_bar(Console& console, const Bar& bar, std::uint16_t& selection,
             const std::function<bool(int key)>& other_key) {
     return run_bar_or_leave(console, bar, selection, {}, other_key);

@@ -56,6 +56,12 @@ void bar_error_no_wait(Console& console, const Bar& bar, int selection, std::str
 // becomes return_entry and the message is shown as by bar_error with that entry highlighted.
 void bar_failure(Console& console, const Bar& bar, std::uint16_t& selection, int return_entry,
                  std::string_view message, std::string_view note = {});
+// The same for a failure after which the bar offers the chosen entry again: once the key is
+// read, return_entry is let go too, and the selection stays the entry chosen (not
+// highlighted; the bar's loop highlights it).
+void bar_failure_keeping_choice(Console& console, const Bar& bar, std::uint16_t selection,
+                                int return_entry, std::string_view message,
+                                std::string_view note = {});
 
 // The bar's key loop: highlights the selection, then reads keys until an entry is chosen by
 // its letter or by Enter. Right and Left move; every other key is offered to other_key (when

@@ -222,5 +222,25 @@ TEST(Bar, FailureLetsTheEntryGoAndSelectsReturn) {
     EXPECT_EQ(b.sc.device.beeps(), 1);
 }
 
+// Keeping the choice: the failure is shown at RETURN as above, then RETURN is let go too and
+// the chosen entry stays selected for the bar's loop to offer again.
+TEST(Bar, FailureKeepingTheChoiceLetsReturnGoAfterTheKey) {
+    BarRun b;
+    draw_bar(b.sc.console, review_bar);
+    b.selection = 1;
+    highlight_entry(b.sc.console, review_bar, b.selection);
+    b.sc.device.add({'z'});
+    bar_failure_keeping_choice(b.sc.console, review_bar, b.selection, 2, "Unable to print");
+    EXPECT_EQ(b.selection, 1);
+    const Screen& shown = b.sc.device.snapshots().at(0);
+    EXPECT_EQ(shown.at(6, 33).attr, attr_normal);
+    EXPECT_EQ(shown.at(6, 41).attr, attr_reverse);
+    EXPECT_EQ(shown.text(24, 0, 15), "Unable to print");
+    const Screen& after = b.sc.console.screen();
+    EXPECT_EQ(after.at(6, 33).attr, attr_normal);
+    EXPECT_EQ(after.at(6, 41).attr, attr_normal);
+    EXPECT_EQ(b.sc.device.beeps(), 1);
+}
+
 }  // namespace
 }  // namespace md
