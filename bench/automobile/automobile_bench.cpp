@@ -14,37 +14,8 @@
 
 #include "automobile/record.h"
 #include "automobile/report.h"
+#include "bench/support/heap_count.h"
 #include "platform/files.h"
-
-namespace {
-
-// Bytes held through operator new, and their peak since the last reset.
-std::atomic<std::size_t> live{0};
-std::atomic<std::size_t> peak{0};
-
-}  // namespace
-
-// The replacement pair allocates with malloc and frees with free; GCC cannot see that they
-// belong together.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    void* p = std::malloc(size + sizeof(std::max_align_t));
-    if (p == nullptr) throw std::bad_alloc();
-    *static_cast<std::size_t*>(p) = size;
-    const std::size_t now = live += size;
-    for (std::size_t seen = peak; now > seen && !peak.compare_exchange_weak(seen, now);) {
-    }
-    return static_cast<char*>(p) + sizeof(std::max_align_t);
-}
-void operator delete(void* p) noexcept {
-    if (p == nullptr) return;
-    char* base = static_cast<char*>(p) - sizeof(std::max_align_t);
-    live -= *reinterpret_cast<std::size_t*>(base);
-    std::free(base);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    operator delete(p);
-}
 
 namespace {
 
@@ -133,11 +104,10 @@ void run_report(benchmark::State& state, const char* file, MakeSink make_sink) {
         Handle h = file_open(file, "r");
         PositionalStore store(transaction_layout, h);
         auto sink = make_sink();
-        peak = live.load();
-        const std::size_t before = live;
+        const std::size_t before = bench::start_heap_peak();
         PageFrame frame = expense_report_frame(*sink, f.car);
         const ReportRun run = write_expense_report(frame, store, year_86, f.car, Date{1986, 7, 3});
-        held = std::max(held, peak.load() - before);
+        held = std::max(held, bench::heap_peak() - before);
         benchmark::DoNotOptimize(run.selected_any);
         file_close(h);
     }

@@ -12,42 +12,13 @@
 #include <new>
 #include <string>
 
+#include "bench/support/heap_count.h"
 #include "flows/report.h"
 #include "hobby/criteria.h"
 #include "hobby/record.h"
 #include "hobby/report.h"
 #include "platform/files.h"
 #include "storage/positional_store.h"
-
-namespace {
-
-// Bytes held through operator new, and their peak since the last reset.
-std::atomic<std::size_t> live{0};
-std::atomic<std::size_t> peak{0};
-
-}  // namespace
-
-// The replacement pair allocates with malloc and frees with free; GCC cannot see that they
-// belong together.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    void* p = std::malloc(size + sizeof(std::max_align_t));
-    if (p == nullptr) throw std::bad_alloc();
-    *static_cast<std::size_t*>(p) = size;
-    const std::size_t now = live += size;
-    for (std::size_t seen = peak; now > seen && !peak.compare_exchange_weak(seen, now);) {
-    }
-    return static_cast<char*>(p) + sizeof(std::max_align_t);
-}
-void operator delete(void* p) noexcept {
-    if (p == nullptr) return;
-    char* base = static_cast<char*>(p) - sizeof(std::max_align_t);
-    live -= *reinterpret_cast<std::size_t*>(base);
-    std::free(base);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    operator delete(p);
-}
 
 namespace {
 
@@ -108,8 +79,7 @@ void CriteriaScan(benchmark::State& state) {
     const Handle h = file_open("b:ent01.dat", "r");
     std::size_t held = 0;
     for (auto _ : state) {
-        peak = live.load();
-        const std::size_t before = live.load();
+        const std::size_t before = bench::start_heap_peak();
         PositionalStore store(entry_layout, h);
         auto cursor =
             store.find(Query{.kind = Query::Kind::criteria, .accept = [](ConstRecordBytes e) {
@@ -121,7 +91,7 @@ void CriteriaScan(benchmark::State& state) {
         while (cursor->next(match, entry).found())
             ++found;
         benchmark::DoNotOptimize(found);
-        held = peak - before;
+        held = bench::heap_peak() - before;
     }
     file_close(h);
     state.counters["peak_bytes"] = static_cast<double>(held);

@@ -25,46 +25,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/heap_count.h"
 #include "import/command.h"
 #include "inventory/record.h"
 #include "platform/files.h"
 #include "storage/record_index.h"
 #include "storage/state.h"
-
-namespace {
-
-// The import fills its forms on a few threads, which allocate too.
-std::atomic<std::size_t> heap_now{0};
-std::atomic<std::size_t> heap_peak{0};
-
-}  // namespace
-
-// The replacement pair below allocates with malloc and frees with free; GCC cannot see that
-// they match.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-// Inlined into a sized delete of a known array, the header read before the block looks out of
-// bounds to GCC; the header is there.
-#pragma GCC diagnostic ignored "-Warray-bounds"
-
-void* operator new(std::size_t size) {
-    void* p = std::malloc(size + sizeof(std::max_align_t));
-    if (p == nullptr) throw std::bad_alloc();
-    *static_cast<std::size_t*>(p) = size;
-    const std::size_t now = heap_now.fetch_add(size) + size;
-    std::size_t peak = heap_peak.load();
-    while (now > peak && !heap_peak.compare_exchange_weak(peak, now)) {
-    }
-    return static_cast<char*>(p) + sizeof(std::max_align_t);
-}
-void operator delete(void* p) noexcept {
-    if (p == nullptr) return;
-    char* base = static_cast<char*>(p) - sizeof(std::max_align_t);
-    heap_now.fetch_sub(*reinterpret_cast<std::size_t*>(base));
-    std::free(base);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    operator delete(p);
-}
 
 namespace {
 
@@ -114,12 +80,11 @@ double import_once(const Fixture& f, std::size_t& peak) {
     std::FILE* sink = std::fopen("/dev/null", "w");
     const std::string path = f.csv.string();
     std::vector<std::string_view> args{"inventory", path};
-    const std::size_t before = heap_now;
-    heap_peak = before;
+    const std::size_t before = bench::start_heap_peak();
     const auto t0 = std::chrono::steady_clock::now();
     const int status = importing::run_import(args, sink, sink);
     const auto t1 = std::chrono::steady_clock::now();
-    peak = heap_peak - before;
+    peak = bench::heap_peak() - before;
     std::fclose(sink);
     if (status != 0) std::abort();
     return std::chrono::duration<double>(t1 - t0).count();

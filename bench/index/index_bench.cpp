@@ -13,39 +13,9 @@
 #include <random>
 #include <string>
 
+#include "bench/support/heap_count.h"
 #include "platform/files.h"
 #include "storage/record_index.h"
-
-namespace {
-
-// Heap bytes in use and their peak, to show that the merge's memory does not grow with the
-// index.
-std::size_t heap_now = 0;
-std::size_t heap_peak = 0;
-
-}  // namespace
-
-// The replacement pair below allocates with malloc and frees with free; GCC cannot see that
-// they match.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    void* p = std::malloc(size + sizeof(std::max_align_t));
-    if (p == nullptr) throw std::bad_alloc();
-    *static_cast<std::size_t*>(p) = size;
-    heap_now += size;
-    if (heap_now > heap_peak) heap_peak = heap_now;
-    return static_cast<char*>(p) + sizeof(std::max_align_t);
-}
-void operator delete(void* p) noexcept {
-    if (p == nullptr) return;
-    char* base = static_cast<char*>(p) - sizeof(std::max_align_t);
-    heap_now -= *reinterpret_cast<std::size_t*>(base);
-    std::free(base);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    operator delete(p);
-}
 
 namespace {
 
@@ -155,13 +125,12 @@ void merge(benchmark::State& st, Fixture& f) {
             index.add_entry(key_of(static_cast<std::int32_t>(20'000 * i + 1)).data(), 300 * i);
         st.ResumeTiming();
 
-        std::size_t before = heap_now;
-        heap_peak = heap_now;
+        const std::size_t before = bench::start_heap_peak();
         auto t0 = std::chrono::steady_clock::now();
         auto failure = index.merge_index({"b:inv00.dat", "b:inv00.idx", "b:inv00.tmp"});
         auto t1 = std::chrono::steady_clock::now();
         merge_seconds += std::chrono::duration<double>(t1 - t0).count();
-        peak_during_merge = std::max(peak_during_merge, heap_peak - before);
+        peak_during_merge = std::max(peak_during_merge, bench::heap_peak() - before);
         if (failure.failed()) st.SkipWithError("merge failed");
 
         st.PauseTiming();

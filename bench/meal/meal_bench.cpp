@@ -17,42 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/heap_count.h"
 #include "meal/record.h"
 #include "meal/state.h"
 #include "platform/files.h"
 #include "storage/indexed_store.h"
 #include "storage/record_index.h"
 #include "ui/console.h"
-
-namespace {
-
-std::size_t heap_now = 0;
-std::size_t heap_peak = 0;
-
-}  // namespace
-
-// The replacement pair below allocates with malloc and frees with free; GCC cannot see that
-// they match, nor that the size word before each block belongs to it.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#pragma GCC diagnostic ignored "-Warray-bounds"
-
-void* operator new(std::size_t size) {
-    void* p = std::malloc(size + sizeof(std::max_align_t));
-    if (p == nullptr) throw std::bad_alloc();
-    *static_cast<std::size_t*>(p) = size;
-    heap_now += size;
-    if (heap_now > heap_peak) heap_peak = heap_now;
-    return static_cast<char*>(p) + sizeof(std::max_align_t);
-}
-void operator delete(void* p) noexcept {
-    if (p == nullptr) return;
-    char* base = static_cast<char*>(p) - sizeof(std::max_align_t);
-    heap_now -= *reinterpret_cast<std::size_t*>(base);
-    std::free(base);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    operator delete(p);
-}
 
 namespace {
 
@@ -205,11 +176,10 @@ void merge(benchmark::State& st, std::size_t n) {
                             static_cast<std::int32_t>((n + i) * 1800));
         }
         st.ResumeTiming();
-        const std::size_t before = heap_now;
-        heap_peak = heap_now;
+        const std::size_t before = bench::start_heap_peak();
         if (index.merge_index({"b:rcp00.dat", "b:rcp00.idx", "b:rcp00.tmp"}).failed())
             st.SkipWithError("merge failed");
-        peak = std::max(peak, heap_peak - before);
+        peak = std::max(peak, bench::heap_peak() - before);
         st.PauseTiming();
         static_cast<void>(index.release_buffer());
         st.ResumeTiming();
@@ -248,12 +218,11 @@ void compress(benchmark::State& st, bool scattered) {
         program.state.record_handle = file_open("b:rcp00.dat", "a");
         program.state.index_handle = file_open("b:rcp00.idx", "a");
         st.ResumeTiming();
-        const std::size_t before = heap_now;
-        heap_peak = heap_now;
+        const std::size_t before = bench::start_heap_peak();
         auto t = Clock::now();
         meal::compress_screen(program);
         compress_s += seconds_since(t);
-        peak = std::max(peak, heap_peak - before);
+        peak = std::max(peak, bench::heap_peak() - before);
         st.PauseTiming();
         const std::uint64_t live = recipes.n - recipes.n / 10;
         std::error_code ec;

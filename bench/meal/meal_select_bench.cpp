@@ -15,41 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/heap_count.h"
 #include "meal/record.h"
 #include "meal/scaling.h"
 #include "platform/files.h"
 #include "recipe/selection.h"
 #include "storage/record_index.h"
-
-namespace {
-
-std::size_t heap_now = 0;
-std::size_t heap_peak = 0;
-
-}  // namespace
-
-// The replacement pair below allocates with malloc and frees with free; GCC cannot see that
-// they match, nor that the size word before each block belongs to it.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#pragma GCC diagnostic ignored "-Warray-bounds"
-
-void* operator new(std::size_t size) {
-    void* p = std::malloc(size + sizeof(std::max_align_t));
-    if (p == nullptr) throw std::bad_alloc();
-    *static_cast<std::size_t*>(p) = size;
-    heap_now += size;
-    if (heap_now > heap_peak) heap_peak = heap_now;
-    return static_cast<char*>(p) + sizeof(std::max_align_t);
-}
-void operator delete(void* p) noexcept {
-    if (p == nullptr) return;
-    char* base = static_cast<char*>(p) - sizeof(std::max_align_t);
-    heap_now -= *reinterpret_cast<std::size_t*>(base);
-    std::free(base);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    operator delete(p);
-}
 
 namespace {
 
@@ -172,8 +143,7 @@ void BM_IngredientSearch(benchmark::State& st) {
     std::size_t peak = 0;
     for (auto _ : st) {
         matches = 0;
-        heap_peak = heap_now;
-        const std::size_t base = heap_now;
+        const std::size_t base = bench::start_heap_peak();
         const Result scan = recipe::scan_records(files.state, record, [&](std::int32_t) {
             if (recipe::match_ingredients(record, meal::layout, terms)) {
                 recipe::lower_ingredients(record, meal::layout);
@@ -182,7 +152,7 @@ void BM_IngredientSearch(benchmark::State& st) {
             return true;
         });
         if (scan.failed()) st.SkipWithError("the record file could not be read");
-        peak = std::max(peak, heap_peak - base);
+        peak = std::max(peak, bench::heap_peak() - base);
     }
     if (matches != r.n / 50) st.SkipWithError("wrong number of matches");
     st.counters["matches"] = static_cast<double>(matches);
@@ -201,11 +171,10 @@ void BM_ClassAndEntreeLists(benchmark::State& st) {
     recipe::ValueLists values;
     for (auto _ : st) {
         values = {};
-        heap_peak = heap_now;
-        const std::size_t base = heap_now;
+        const std::size_t base = bench::start_heap_peak();
         if (recipe::build_value_lists(files.state, meal::layout, lists, values).failed())
             st.SkipWithError("the lists could not be built");
-        peak = std::max(peak, heap_peak - base);
+        peak = std::max(peak, bench::heap_peak() - base);
     }
     if (values.values[0].size() != 49 || values.values[1].size() != 30)
         st.SkipWithError("wrong lists");
