@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_device.h"
 #include "inventory/record.h"
 #include "inventory/state.h"
 #include "inventory/tables.h"
@@ -26,19 +27,7 @@ namespace {
 using namespace md;
 using Clock = std::chrono::steady_clock;
 
-// Keys from a fixed list; the screen is never shown.
-class BenchDevice : public Device {
-  public:
-    explicit BenchDevice(std::vector<int> keys) : keys_(std::move(keys)) {}
-    void present(const Screen&) override {}
-    int read_key() override { return next_ < keys_.size() ? keys_[next_++] : key::esc; }
-    void tone(int, int) override {}
-    Date today() override { return {1986, 7, 3}; }
-
-  private:
-    std::vector<int> keys_;
-    std::size_t next_ = 0;
-};
+using bench::BenchDevice;
 
 // Multiplier of the permutation that scatters the items over the record file.
 constexpr std::uint64_t scatter = 2654435761u;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_device.h"
 #include "bench/support/heap_count.h"
 #include "meal/record.h"
 #include "meal/state.h"
@@ -48,18 +49,7 @@ std::string recipe_name(std::size_t i) {
     return name;
 }
 
-class BenchDevice : public Device {
-  public:
-    explicit BenchDevice(std::vector<int> keys) : keys_(std::move(keys)) {}
-    void present(const Screen&) override {}
-    int read_key() override { return next_ < keys_.size() ? keys_[next_++] : key::esc; }
-    void tone(int, int) override {}
-    Date today() override { return {1986, 7, 3}; }
-
-  private:
-    std::vector<int> keys_;
-    std::size_t next_ = 0;
-};
+using bench::BenchDevice;
 
 // A drives directory whose drive b holds n recipes, every tenth deleted, the records in name
 // order or scattered over the file (recipes added in no particular order).

@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_device.h"
 #include "btree/btree.h"
 #include "inventory/record.h"
 #include "inventory/state.h"
@@ -62,26 +63,7 @@ double seconds_since(Clock::time_point start) {
 // ---------------------------------------------------------------------------------------
 // Data sets
 
-// Keys from a fixed list, then Esc for the screens on the way out; the screen is never shown.
-// A screen that keeps asking (a refused compress, say) ends the process as a failure rather
-// than waiting for ever.
-class BenchDevice : public Device {
-  public:
-    explicit BenchDevice(std::vector<int> keys) : keys_(std::move(keys)) {}
-    void present(const Screen&) override {}
-    int read_key() override {
-        if (next_ < keys_.size()) return keys_[next_++];
-        if (++extra_ > 20) std::_Exit(3);
-        return key::esc;
-    }
-    void tone(int, int) override {}
-    Date today() override { return {1986, 7, 3}; }
-
-  private:
-    std::vector<int> keys_;
-    std::size_t next_ = 0;
-    int extra_ = 0;
-};
+using bench::BenchDevice;
 
 std::uint64_t gcd(std::uint64_t a, std::uint64_t b) {
     while (b != 0) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_device.h"
 #include "inventory/record.h"
 #include "inventory/state.h"
 #include "inventory/tables.h"
@@ -20,22 +21,7 @@ using namespace md;
 
 constexpr std::int32_t item_count = 100000;
 
-// Keys from a fixed list; the screen is never shown.
-class BenchDevice : public Device {
-  public:
-    void set_keys(std::vector<int> keys) {
-        keys_ = std::move(keys);
-        next_ = 0;
-    }
-    void present(const Screen&) override {}
-    int read_key() override { return next_ < keys_.size() ? keys_[next_++] : key::esc; }
-    void tone(int, int) override {}
-    Date today() override { return {1986, 7, 3}; }
-
-  private:
-    std::vector<int> keys_;
-    std::size_t next_ = 0;
-};
+using bench::BenchDevice;
 
 // A drives directory with an inventory of filled-in items, and the printer as a file.
 struct Fixture {
