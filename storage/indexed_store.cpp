@@ -164,9 +164,9 @@ Result IndexedStore::begin_flow() {
     return {};
 }
 
-Result IndexedStore::end_flow() {
+Result IndexedStore::end_flow_in_order(std::span<const std::uint32_t> order) {
     Result result;
-    if (index_.buffer_count() != 0) result = index_.merge_index(files_);
+    if (index_.buffer_count() != 0) result = index_.merge_index(files_, order);
     if (index_.buffer_allocated()) {
         const Result released = index_.release_buffer();
         if (result.succeeded()) result = released;

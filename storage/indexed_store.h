@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "storage/record_index.h"
 #include "storage/store.h"
@@ -38,7 +39,9 @@ class IndexedStore : public RecordStore {
     // buffer once: msg_access or msg_allocate.
     Result begin_flow() override;
     // Merges the buffer's entries into the index and releases the buffer.
-    Result end_flow() override;
+    Result end_flow() override { return end_flow_in_order({}); }
+    // The same with the entries' sorted order worked out beforehand (see merge_index).
+    Result end_flow_in_order(std::span<const std::uint32_t> order);
     Result room_left() const override;
 
     AppendSlot next_slot() override;

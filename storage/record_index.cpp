@@ -306,7 +306,29 @@ void RecordIndex::add_entry(const std::uint8_t* key, std::int32_t position) {
     ++state_.count;
 }
 
-Result RecordIndex::merge_index(const IndexFileNames& names) {
+bool RecordIndex::in_sort_order(std::span<const std::uint32_t> order) const {
+    // A stable sort has one outcome: each place once, the entries in order, and equal ones
+    // as they were added.
+    const std::size_t count = state_.count;
+    if (order.size() != count) return false;
+    std::vector<bool> seen(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t at = order[i];
+        if (at >= count || seen[at]) return false;
+        seen[at] = true;
+        if (i == 0) continue;
+        const IndexEntry& before = buffer_[order[i - 1]];
+        const IndexEntry& entry = buffer_[at];
+        const int by_key = layout_.compare(before.key(), entry.key());
+        if (by_key > 0) return false;
+        if (by_key == 0 && (before.flag(layout_) > entry.flag(layout_) ||
+                            (before.flag(layout_) == entry.flag(layout_) && order[i - 1] > at)))
+            return false;
+    }
+    return true;
+}
+
+Result RecordIndex::merge_index(const IndexFileNames& names, std::span<const std::uint32_t> order) {
     if (state_.count == 0 || !allocated_) return {};
 
     Handle temp = file_open(names.temp_index, "w");
@@ -324,12 +346,18 @@ Result RecordIndex::merge_index(const IndexFileNames& names) {
     if (state_.status == -1) return fail(msg_access);
 
     const std::size_t count = state_.count;
-    std::stable_sort(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(count),
-                     [&](const IndexEntry& a, const IndexEntry& b) {
-                         int order = layout_.compare(a.key(), b.key());
-                         if (order != 0) return order < 0;
-                         return a.flag(layout_) < b.flag(layout_);
-                     });
+    const bool ordered = !order.empty() && in_sort_order(order);
+    if (!ordered)
+        std::stable_sort(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(count),
+                         [&](const IndexEntry& a, const IndexEntry& b) {
+                             int by_key = layout_.compare(a.key(), b.key());
+                             if (by_key != 0) return by_key < 0;
+                             return a.flag(layout_) < b.flag(layout_);
+                         });
+    // The new entries in key order.
+    const auto new_entry = [&](std::size_t i) -> const IndexEntry& {
+        return buffer_[ordered ? order[i] : i];
+    };
 
     // The old index is streamed through a fixed buffer, so memory does not grow with it. The
     // old entries that go before the next new one are found by a binary search of the chunk
@@ -352,7 +380,7 @@ Result RecordIndex::merge_index(const IndexFileNames& names) {
     bool have_old = refill();
     while (next_new < count && have_old) {
         // With equal keys the new entry goes first: the run holds the old keys below it.
-        const std::uint8_t* key = buffer_[next_new].key();
+        const std::uint8_t* key = new_entry(next_new).key();
         std::size_t lo = old_next;
         std::size_t hi = old_items;
         while (lo < hi) {
@@ -367,11 +395,11 @@ Result RecordIndex::merge_index(const IndexFileNames& names) {
         if (old_next == old_items) {
             have_old = refill();
         } else {
-            out.put(buffer_[next_new++]);
+            out.put(new_entry(next_new++));
         }
     }
     while (next_new < count)
-        out.put(buffer_[next_new++]);
+        out.put(new_entry(next_new++));
     while (have_old) {
         out.put_run(old_key(old_next), old_items - old_next);
         have_old = refill();

@@ -129,7 +129,13 @@ class RecordIndex {
     // becomes 0) whenever the merge got that far. The message of the first failure (an old
     // index that cannot be read to its end is one); on a failure the old index file is left
     // as it was and the temp index is removed.
-    Result merge_index(const IndexFileNames& names);
+    //
+    // order, when not empty, is the sorted order worked out beforehand (on another thread,
+    // while the entries' records were being checked, say): each buffer entry's place in the
+    // buffer, in the order the sort puts them in (by key, live before deleted, else as they
+    // were added). It is taken in place of the sort only after it is checked to be exactly
+    // that; any other order is set aside and the buffer is sorted as always.
+    Result merge_index(const IndexFileNames& names, std::span<const std::uint32_t> order = {});
 
     // Reads the index file from its start (msg_access when it cannot be positioned there):
     // each next_live gives the next live entry (found), until the end (not found) or a read
@@ -138,6 +144,8 @@ class RecordIndex {
     Result next_live(IndexEntry& entry);
 
   private:
+    // Is order the buffer's entries as merge_index's sort puts them?
+    bool in_sort_order(std::span<const std::uint32_t> order) const;
     void keep_first_probes();
     void keep_stretch(std::int32_t lo, std::int32_t hi);
     std::size_t probe_room() const;

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <numeric>
 #include <random>
 
 #include "platform/files.h"
@@ -190,6 +192,83 @@ TEST(RecordIndex, AddDeleteAddInOneFlowKeepsLiveFirst) {
     EXPECT_TRUE((f.index.key_in_use(key_of(20).data())).found());
     ASSERT_TRUE(f.index.merge_index(f.names).succeeded());
     EXPECT_EQ(f.index_file(), index_of({{20, 32, 12}, {20, 255, 0}}));
+}
+
+// The numeric layout with its comparisons counted.
+int compares = 0;
+int counting_compare(const std::uint8_t* a, const std::uint8_t* b) {
+    ++compares;
+    return compare_int32_keys(a, b);
+}
+constexpr IndexLayout counted{9, 4, 4, 5, 12, 0, counting_compare};
+
+// An order worked out beforehand is taken only when it is the sort's own; any other is set
+// aside and the buffer sorted, so that the index comes out the same whatever order is given.
+TEST(RecordIndex, MergeTakesAGivenOrderOnlyWhenItIsTheSortsOwn) {
+    // The buffer holds 30, 20 (deleted in the flow), 10, 20, 10: the sort puts them 2 4 3 1 0.
+    struct Case {
+        const char* what;
+        std::vector<std::uint32_t> order;
+    };
+    const Case cases[] = {
+        {"the sort's own", {2, 4, 3, 1, 0}},
+        {"none", {}},
+        {"one short", {2, 4, 3, 1}},
+        {"one too many", {2, 4, 3, 1, 0, 0}},
+        {"a place past the end", {2, 4, 3, 1, 5}},
+        {"a place twice", {2, 2, 3, 1, 0}},
+        {"keys out of order", {2, 4, 0, 3, 1}},
+        {"equal keys not as they were added", {4, 2, 3, 1, 0}},
+        {"the deleted entry before the live one", {2, 4, 1, 3, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Files f(index_of({{20, 32, 96}}));
+        ASSERT_TRUE(f.index.allocate_buffer(10).succeeded());
+        f.index.add_entry(key_of(30).data(), 0);
+        f.index.add_entry(key_of(20).data(), 12);
+        IndexEntry e;
+        ASSERT_TRUE(f.index.find_key(key_of(20).data(), e).found());
+        ASSERT_TRUE(f.index.mark_deleted(e).succeeded());
+        for (auto [k, p] : {std::pair{10, 24}, {20, 36}, {10, 48}})
+            f.index.add_entry(key_of(k).data(), p);
+        ASSERT_TRUE(f.index.merge_index(f.names, c.order).succeeded());
+        EXPECT_EQ(f.index_file(), index_of({{10, 32, 24},
+                                            {10, 32, 48},
+                                            {20, 32, 36},
+                                            {20, 255, 12},
+                                            {20, 32, 96},
+                                            {30, 32, 0}}));
+    }
+
+    // Taken, the order costs one comparison an entry, where the sort costs many.
+    std::vector<std::int32_t> keys(2000);
+    std::iota(keys.begin(), keys.end(), 0);
+    std::shuffle(keys.begin(), keys.end(), std::mt19937(7));
+    std::vector<std::uint32_t> order(keys.size());
+    std::string want;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        order[static_cast<std::size_t>(keys[i])] = static_cast<std::uint32_t>(i);
+        want += entry_bytes(
+            static_cast<std::int32_t>(i), flag_live,
+            12 * static_cast<std::int32_t>(std::find(keys.begin(), keys.end(), i) - keys.begin()));
+    }
+    for (const bool given : {true, false}) {
+        SCOPED_TRACE(given ? "order given" : "no order");
+        Files f("", "", &counted);
+        ASSERT_TRUE(f.index.allocate_buffer(keys.size()).succeeded());
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            f.index.add_entry(key_of(keys[i]).data(), static_cast<std::int32_t>(12 * i));
+        compares = 0;
+        ASSERT_TRUE(
+            f.index.merge_index(f.names, given ? std::span(order) : std::span<std::uint32_t>())
+                .succeeded());
+        EXPECT_EQ(f.index_file(), want);
+        if (given)
+            EXPECT_EQ(compares, static_cast<int>(keys.size()) - 1);
+        else
+            EXPECT_GT(compares, 10 * static_cast<int>(keys.size()));
+    }
 }
 
 // An old index of several reads' worth, with runs of equal keys, and new entries below, among
