@@ -20,6 +20,7 @@
 #include "import/csv.h"
 #include "import/key_lines.h"
 #include "import/kinds.h"
+#include "import/sorted_keys.h"
 #include "import/target.h"
 #include "import/text.h"
 #include "import/vcard.h"
@@ -879,9 +880,15 @@ class Import {
                          program.data(), std::string(kind_.kind->name).c_str());
             return 1;
         }
-        // Pass one: every row checked, nothing written.
+        // Pass one: every row checked, nothing written. When a row is refused, or keys came
+        // twice, every row is checked again and each row's problems are told.
         std::size_t refused = 0;
-        const int checked = pass(file, false, refused);
+        int checked = pass(file, Pass::check, refused);
+        if (checked == check_again) {
+            check_again_from_the_start();
+            std::rewind(file);
+            checked = pass(file, Pass::report, refused);
+        }
         if (checked != 0) {
             std::fclose(file);
             return checked;
@@ -893,6 +900,11 @@ class Import {
             close_all();
             return 1;
         }
+        // The merges of the new entries take the orders that the check worked out.
+        if (sorted_ && kind_.kind->parent == nullptr)
+            if (auto p = parents_.find(0); p != parents_.end() && p->second.target)
+                p->second.target->merge_in_order(sorted_->take_orders());
+        sorted_.reset();
         if (a_.dry_run) {
             std::fclose(file);
             close_all();
@@ -913,7 +925,7 @@ class Import {
             return replay();
         }
         std::rewind(file);
-        const int stored = pass(file, true, refused);
+        const int stored = pass(file, Pass::store, refused);
         std::fclose(file);
         return stored;
     }
@@ -924,6 +936,32 @@ class Import {
     }
 
   private:
+    // How a pass goes over the file.
+    enum class Pass {
+        // Checking in the hope that every row passes: the keys are compared all at once at
+        // the end, and the first row refused ends the pass with check_again.
+        check,
+        // Checking again: each row's problems are told, its key compared as it comes.
+        report,
+        // Storing rows checked before (when they could not be kept aside).
+        store,
+    };
+    static constexpr int check_again = -1;
+
+    // What the check that ended with check_again left is given up.
+    void check_again_from_the_start() {
+        sorted_.reset();
+        accepted_ = 0;
+        for (auto& [number, p] : parents_)
+            p.rows = 0;
+        // A row is refused, so nothing is stored: nothing need be kept aside.
+        writer_.reset();
+        if (spill_ != nullptr) std::fclose(spill_);
+        spill_ = nullptr;
+        spill_failed_ = true;
+        run_.clear();
+    }
+
     struct Parent {
         std::unique_ptr<Target> target;
         std::uint32_t next = 0;  // the number the next record gets
@@ -974,8 +1012,9 @@ class Import {
 
     // One pass over the file. Checking, each row's problems are printed and refused counts
     // the rows that have any; storing, each row goes to its target. The exit status when the
-    // pass must end the run, else 0.
-    int pass(std::FILE* file, bool storing, std::size_t& refused) {
+    // pass must end the run (check_again from a check), else 0.
+    int pass(std::FILE* file, Pass mode, std::size_t& refused) {
+        const bool storing = mode == Pass::store;
         std::unique_ptr<RowSource> source;  // a vCard file's
         std::optional<CsvInput> csv;        // or a CSV file's
         const bool vcard = is_vcard(file);
@@ -991,7 +1030,7 @@ class Import {
             std::vector<Problem> problems;
             std::vector<std::string> unknown;
             const bool ok = csv->header(problems, unknown);
-            if (!storing) {
+            if (mode == Pass::check) {
                 for (const std::string& name : unknown)
                     std::fprintf(err_,
                                  "%s:%zu: warning: column \"%s\" is not a column of %s; ignored\n",
@@ -1065,7 +1104,8 @@ class Import {
                     target = p.target.get();
                     if (!storing) {
                         if (key) {
-                            const std::size_t first = keys.add(*key, line);
+                            const std::size_t first =
+                                mode == Pass::report ? keys.add(*key, line) : 0;
                             const std::string& column = key_column_;
                             if (first != 0) {
                                 problems.push_back(
@@ -1086,6 +1126,7 @@ class Import {
                     }
                 }
                 if (!problems.empty()) {
+                    if (mode == Pass::check) return check_again;
                     if (storing) return stop(stored, "a row no longer passes its checks");
                     for (const Problem& p : problems)
                         print(line, p);
@@ -1094,6 +1135,7 @@ class Import {
                 }
                 if (!storing) {
                     ++accepted_;
+                    if (mode == Pass::check && key) sort_key(*key);
                     keep_aside(parent, record);
                     continue;
                 }
@@ -1104,6 +1146,8 @@ class Import {
 
         // A file that cannot be read to its end: the rows before the fault are taken first.
         const auto unreadable = [&](std::size_t line, const std::string& why) {
+            // Rows before it may share a key: they are told first.
+            if (mode == Pass::check) return check_again;
             std::fprintf(err_, "%s:%zu: %s\n", a_.file.c_str(), line, why.c_str());
             if (storing) return stop(stored, "the file could not be read again");
             std::fprintf(err_, "%s: %s: nothing stored\n", program.data(), a_.file.c_str());
@@ -1156,6 +1200,7 @@ class Import {
         }
         if (storing)
             if (Result r = flush(stored); r.failed()) return stop(stored, message_of(r));
+        if (mode == Pass::check && sorted_ && !sorted_->all_different()) return check_again;
         if (!storing) {
             if (deleted_rows != 0)
                 std::fprintf(err_, "%s: warning: %zu %s marked deleted not imported\n",
@@ -1166,6 +1211,19 @@ class Import {
         std::fprintf(out_, "%s: %zu %s stored\n", a_.file.c_str(), stored,
                      stored == 1 ? "row" : "rows");
         return 0;
+    }
+
+    // The key of a row that passed, to be compared with the others at the end; for a sorted
+    // index, sorted in runs for its merges, in the index's key order.
+    void sort_key(const std::string& key) {
+        if (!sorted_) {
+            const IndexLayout* index = kind_.kind->index;
+            sorted_.emplace(
+                key.size(), Target::new_entries_per_merge,
+                index != nullptr && index->key_size == key.size() ? index->compare : nullptr,
+                threads_ != 0);
+        }
+        sorted_->add(key);
     }
 
     // Keeps a checked record with its parent's number in a temporary file beside the import
@@ -1214,14 +1272,11 @@ class Import {
             Target& target = *p->second.target;
             if (!target.opened())
                 if (Result r = target.open(true); r.failed()) return stop(stored, message_of(r));
-            for (std::size_t at = 0; at < run_.size(); at += batch_bytes()) {
-                std::size_t n = 0;
-                const Result r = target.store_many(
-                    ConstRecordBytes(run_).subspan(at, std::min(batch_bytes(), run_.size() - at)),
-                    record_size(), n);
-                stored += n;
-                if (r.failed()) return stop(stored, message_of(r));
-            }
+            // The whole run in one go: a sorted index's record file takes it in one write.
+            std::size_t n = 0;
+            const Result r = target.store_many(run_, record_size(), n);
+            stored += n;
+            if (r.failed()) return stop(stored, message_of(r));
             left -= head[1];
         }
         if (Result r = finish_all(); r.failed()) return stop(stored, message_of(r), true);
@@ -1323,6 +1378,7 @@ class Import {
     std::map<std::uint32_t, Parent> parents_;
     std::map<std::uint32_t, bool> parents_on_file_;
     std::size_t accepted_ = 0;
+    std::optional<SortedKeys> sorted_;  // the keys of the rows that passed, in a check
     // Records waiting to be stored, all for batch_target_, 256 to a write.
     std::size_t record_size() const { return kind_.kind->record_size; }
     std::size_t batch_bytes() const { return 256 * record_size(); }

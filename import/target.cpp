@@ -1,7 +1,10 @@
 #include "import/target.h"
 
 #include <algorithm>
+#include <deque>
+#include <exception>
 #include <filesystem>
+#include <iterator>
 #include <unordered_set>
 
 #include "btree/btree.h"
@@ -27,7 +30,7 @@ namespace {
 
 // As many new entries as the state record can count: a large import merges once per that
 // many rows rather than once per update flow's worth.
-constexpr std::size_t new_entry_capacity = 65535;
+constexpr std::size_t new_entry_capacity = Target::new_entries_per_merge;
 
 class IndexedTarget : public Target {
   public:
@@ -82,7 +85,7 @@ class IndexedTarget : public Target {
         if (store_.room_left().failed()) {
             // The new-entry buffer is full: merge, as the update flow ends, and go on.
             in_flow_ = false;
-            if (Result r = store_.end_flow(); r.failed()) return r;
+            if (Result r = end_flow(); r.failed()) return r;
             if (Result r = reopen_index(); r.failed()) return r;
             return begin();
         }
@@ -99,7 +102,7 @@ class IndexedTarget : public Target {
         while (stored < count) {
             if (index_.buffer_count() >= new_entry_capacity) {
                 in_flow_ = false;
-                if (Result r = store_.end_flow(); r.failed()) return r;
+                if (Result r = end_flow(); r.failed()) return r;
                 if (Result r = reopen_index(); r.failed()) return r;
                 if (Result r = begin(); r.failed()) return r;
             }
@@ -118,13 +121,33 @@ class IndexedTarget : public Target {
         Result outcome;
         if (in_flow_) {
             in_flow_ = false;
-            outcome = store_.end_flow();
+            outcome = end_flow();
         }
         if (Result closed = close(); outcome.succeeded()) outcome = closed;
         return outcome;
     }
 
+    void merge_in_order(std::vector<MergeOrder> orders) override {
+        orders_.assign(std::make_move_iterator(orders.begin()),
+                       std::make_move_iterator(orders.end()));
+    }
+
   private:
+    // The merge, with the next order given for it.
+    Result end_flow() {
+        std::vector<std::uint32_t> order;
+        if (!orders_.empty()) {
+            // An order that could not be worked out (no memory) leaves the merge to sort.
+            try {
+                order = orders_.front().get();
+            } catch (const std::exception&) {
+                order.clear();
+            }
+            orders_.pop_front();
+        }
+        return store_.end_flow_in_order(order);
+    }
+
     static ConstRecordBytes bytes(std::string_view key) {
         return {reinterpret_cast<const std::uint8_t*>(key.data()), key.size()};
     }
@@ -161,6 +184,7 @@ class IndexedTarget : public Target {
     RecordIndex index_;
     IndexedStore store_;
     bool in_flow_ = false;
+    std::deque<MergeOrder> orders_;  // for the merges to come, in turn
 };
 
 class PositionalTarget : public Target {

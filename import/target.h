@@ -3,7 +3,9 @@
 // appends with all their safety do the writing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,6 +47,14 @@ class Target {
     }
     // Ends the storing (the sorted index merges its new entries) and closes the files.
     virtual Result finish() = 0;
+
+    // A sorted index merges at most this many new entries at a time.
+    static constexpr std::size_t new_entries_per_merge = 65535;
+    // The sorted order of a merge's new entries, worked out while the rows were checked (see
+    // RecordIndex::merge_index), waited for when the merge comes.
+    using MergeOrder = std::future<std::vector<std::uint32_t>>;
+    // One order a merge, in turn; a kind without a sorted index has no use for them.
+    virtual void merge_in_order(std::vector<MergeOrder> orders) { static_cast<void>(orders); }
 
   protected:
     bool opened_ = false;

@@ -1,15 +1,22 @@
 // The CSV reader against the records, lines and errors it must give, the file cut into pieces
 // of every size from one byte up so that each record, quote and line end falls across the end
-// of a piece and of a read somewhere; and the table of keys met against a map of them.
+// of a piece and of a read somewhere; the table of keys met against a map of them; and the
+// keys sorted for the merges against a stable sort.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
+#include <numeric>
+#include <optional>
+#include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "import/csv.h"
 #include "import/key_lines.h"
+#include "import/sorted_keys.h"
 
 namespace md::importing {
 namespace {
@@ -116,6 +123,79 @@ TEST(KeyLines, EachKeyKeepsTheLineItWasFirstMetOn) {
         }
         EXPECT_EQ(keys.size(), first.size());
     }
+}
+
+// Keys as the inventory's: four bytes, a signed number, low byte first.
+std::string number_key(std::int32_t n) {
+    std::string key(4, '\0');
+    for (std::size_t b = 0; b < 4; ++b)
+        key[b] = static_cast<char>((static_cast<std::uint32_t>(n) >> (8 * b)) & 0xFF);
+    return key;
+}
+int compare_numbers(const std::uint8_t* a, const std::uint8_t* b) {
+    std::int32_t x = 0, y = 0;
+    for (int i = 3; i >= 0; --i) {
+        x = static_cast<std::int32_t>(static_cast<std::uint32_t>(x) << 8 | a[i]);
+        y = static_cast<std::int32_t>(static_cast<std::uint32_t>(y) << 8 | b[i]);
+    }
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
+TEST(SortedKeys, EachRunComesInKeyOrderAndAKeyMetTwiceIsFound) {
+    struct Case {
+        const char* what;
+        std::size_t keys;
+        std::size_t run;
+        std::optional<std::pair<std::size_t, std::size_t>> twice;  // a key at both places
+    };
+    const Case cases[] = {
+        {"one key", 1, 100, std::nullopt},
+        {"less than a run", 99, 100, std::nullopt},
+        {"runs and a part", 1050, 100, std::nullopt},
+        {"whole runs", 1000, 100, std::nullopt},
+        {"twice within a run", 1050, 100, std::pair{420, 433}},
+        {"twice in runs apart", 1050, 100, std::pair{3, 1049}},
+        {"twice in runs side by side", 1050, 100, std::pair{99, 100}},
+        {"twice past the handing over", 9000, 5000, std::pair{4100, 8999}},
+    };
+    for (const bool threads : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (threads ? ", threads" : ", no threads"));
+            std::vector<std::int32_t> numbers(c.keys);
+            std::iota(numbers.begin(), numbers.end(), -500);
+            std::shuffle(numbers.begin(), numbers.end(), std::mt19937(11));
+            if (c.twice) numbers[c.twice->second] = numbers[c.twice->first];
+            // Without a key order the keys are only compared.
+            SortedKeys compared(4, c.run, nullptr, threads);
+            for (const std::int32_t n : numbers)
+                compared.add(number_key(n));
+            EXPECT_EQ(compared.all_different(), !c.twice);
+            EXPECT_TRUE(compared.take_orders().empty());
+
+            SortedKeys sorted(4, c.run, compare_numbers, threads);
+            for (const std::int32_t n : numbers)
+                sorted.add(number_key(n));
+            EXPECT_EQ(sorted.size(), c.keys);
+            EXPECT_EQ(sorted.all_different(), !c.twice);
+            auto orders = sorted.take_orders();
+            ASSERT_EQ(orders.size(), (c.keys + c.run - 1) / c.run);
+            for (std::size_t r = 0; r < orders.size(); ++r) {
+                // The run sorted as a stable sort sorts it, by number, not by bytes.
+                const auto first = numbers.begin() + static_cast<std::ptrdiff_t>(r * c.run);
+                const std::vector<std::int32_t> run(
+                    first,
+                    first + static_cast<std::ptrdiff_t>(std::min(c.run, c.keys - r * c.run)));
+                std::vector<std::uint32_t> want(run.size());
+                std::iota(want.begin(), want.end(), 0u);
+                std::stable_sort(want.begin(), want.end(),
+                                 [&](std::uint32_t a, std::uint32_t b) { return run[a] < run[b]; });
+                EXPECT_EQ(orders[r].get(), want) << "run " << r;
+            }
+        }
+    }
+    SortedKeys names(3, 10, nullptr, true);
+    names.add("abc");
+    EXPECT_THROW(names.add("abcd"), std::logic_error);
 }
 
 }  // namespace

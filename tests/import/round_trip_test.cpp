@@ -141,8 +141,8 @@ std::vector<std::int32_t> items_found(const std::vector<std::int32_t>& numbers) 
 }
 
 TEST_F(RoundTrip, AFailedRecordWriteKeepsTheRowsStoredBeforeIt) {
-    // Rows are written a batch of 256 at a time: the third write fails.
-    input("items.csv", numbered_items(600));
+    // Rows are written a run of 3,328 (about a megabyte) at a time: the third write fails.
+    input("items.csv", numbered_items(7000));
     Ran r;
     {
         FailingWrites failing("b:inv00.dat", 2);
@@ -150,12 +150,12 @@ TEST_F(RoundTrip, AFailedRecordWriteKeepsTheRowsStoredBeforeIt) {
     }
     EXPECT_EQ(r.status, status_stored_in_part);
     EXPECT_EQ(r.err,
-              "mdimport: items.csv: Unable to write inventory file after 512 rows stored; the rows "
+              "mdimport: items.csv: Unable to write inventory file after 6656 rows stored; the rows "
               "stored are kept and the program finds them when it next opens its files\n");
     std::vector<std::int32_t> all, stored;
-    for (int n = 1; n <= 600; ++n) {
+    for (int n = 1; n <= 7000; ++n) {
         all.push_back(n * 10);
-        if (n <= 512) stored.push_back(n * 10);
+        if (n <= 6656) stored.push_back(n * 10);
     }
     EXPECT_EQ(items_found(all), stored);
 }
