@@ -352,6 +352,18 @@ class FormFiller {
                 iso_of_[columns[i].column] = static_cast<int>(i);
         }
         names_.resize(kind_.fields.size());
+        // The date of parts that holds each column, looked for once here rather than for
+        // each row.
+        parts_of_.assign(all, -1);
+        for (std::size_t k = 0; k < rk.columns.size(); ++k)
+            for (std::size_t p = 0; p < rk.columns.size(); ++p) {
+                const Column& parts = rk.columns[p];
+                if (parts.kind == ColumnKind::date_parts && rk.columns[k].offset >= parts.offset &&
+                    rk.columns[k].offset < parts.offset + parts.width) {
+                    parts_of_[k] = static_cast<int>(p);
+                    break;
+                }
+            }
     }
 
     // Fills and checks the form; the record (and its key, for kinds with one) when it passes.
@@ -437,11 +449,9 @@ class FormFiller {
             date_.assign(m).append("/").append(d).append("/").append(y);
             return date_;
         }
-        for (std::size_t p = 0; p < rk.columns.size(); ++p) {
+        if (parts_of_[k] >= 0) {
+            const auto p = static_cast<std::size_t>(parts_of_[k]);
             const Column& parts = rk.columns[p];
-            if (parts.kind != ColumnKind::date_parts || column.offset < parts.offset ||
-                column.offset >= parts.offset + parts.width)
-                continue;
             const int whole = value_of_[p];
             if (whole < 0 || !row.has(static_cast<std::size_t>(whole))) return {};
             // Only when the file gives none of the three parts.
@@ -475,6 +485,7 @@ class FormFiller {
     std::vector<std::size_t> field_columns_;  // the table's column of each form field
     std::vector<int> value_of_;               // input column of each table column, or -1
     std::vector<int> iso_of_;
+    std::vector<int> parts_of_;              // the date of parts holding each table column, or -1
     std::vector<std::string_view> name_of_;  // each column's name in a file
     std::vector<std::string_view> names_;    // the name each field's value came under
     std::string text_;                       // a value as code page 437

@@ -4,39 +4,43 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace md::importing {
 
 namespace {
 
-// Eight bytes at a time: does any of them end a plain run (a comma, a quote, a line end)?
-// The quote ends an unquoted run too, which is then simply taken up again.
-constexpr std::uint64_t ones = 0x0101010101010101ull;
-constexpr std::uint64_t highs = 0x8080808080808080ull;
-bool has_byte(std::uint64_t word, std::uint8_t byte) {
-    const std::uint64_t x = word ^ (ones * byte);
-    return ((x - ones) & ~x & highs) != 0;
-}
-bool may_stop(std::uint64_t word) {
-    return has_byte(word, ',') || has_byte(word, '"') || has_byte(word, '\n') ||
-           has_byte(word, '\r');
-}
-bool stops(char c, bool quoted) {
-    return c == '"' || c == '\n' || c == '\r' || (!quoted && c == ',');
+// The first of the bytes a, b, c and d in data from i to n, or n: sixteen bytes at a time
+// where the processor compares them so, which is most of the time a CSV file takes to cut.
+std::size_t first_of(const char* data, std::size_t i, std::size_t n, char a, char b, char c,
+                     char d) {
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi8(a);
+    const __m128i vb = _mm_set1_epi8(b);
+    const __m128i vc = _mm_set1_epi8(c);
+    const __m128i vd = _mm_set1_epi8(d);
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, vc), _mm_cmpeq_epi8(v, vd)));
+        if (const int bits = _mm_movemask_epi8(hit); bits != 0)
+            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(bits)));
+    }
+#endif
+    while (i < n && data[i] != a && data[i] != b && data[i] != c && data[i] != d)
+        ++i;
+    return i;
 }
 
 }  // namespace
 
 std::size_t CsvReader::plain_run(std::size_t from, bool quoted) const {
-    const char* data = data_;
-    while (from + 8 <= fill_) {
-        std::uint64_t word;
-        std::memcpy(&word, data + from, 8);
-        if (may_stop(word)) break;
-        from += 8;
-    }
-    while (from < fill_ && !stops(data[from], quoted))
-        ++from;
-    return from;
+    // A plain run ends at a quote or a line end, and unquoted at a comma too. The quote ends
+    // an unquoted run too, which is then simply taken up again.
+    return first_of(data_, from, fill_, '"', '\n', '\r', quoted ? '"' : ',');
 }
 
 CsvReader::CsvReader(std::span<char> text, std::size_t first_line, bool at_start)
@@ -213,12 +217,7 @@ CsvCut cut_records(std::string_view text, std::size_t max_records, bool at_start
                 }
                 break;
             case State::quoted:
-                while (i + 8 <= n) {
-                    std::uint64_t word;
-                    std::memcpy(&word, data + i, 8);
-                    if (has_byte(word, '"') || has_byte(word, '\n') || has_byte(word, '\r')) break;
-                    i += 8;
-                }
+                i = first_of(data, i, n, '"', '\n', '\r', '"');
                 if (i == n) return cut;
                 if (data[i] == '"') {
                     state = State::quote_seen;
@@ -231,14 +230,7 @@ CsvCut cut_records(std::string_view text, std::size_t max_records, bool at_start
                 }
                 continue;
             case State::unquoted:
-                while (i + 8 <= n) {
-                    std::uint64_t word;
-                    std::memcpy(&word, data + i, 8);
-                    if (may_stop(word)) break;
-                    i += 8;
-                }
-                while (i < n && data[i] != ',' && data[i] != '\r' && data[i] != '\n')
-                    ++i;
+                i = first_of(data, i, n, ',', '\n', '\r', ',');
                 if (i == n) return cut;
                 break;
         }
