@@ -373,7 +373,7 @@ TEST_F(InventoryImport, EveryWayOfCheckingAndStoringGivesTheSameFilesAndErrors) 
 }
 
 TEST_F(InventoryImport, ReadAgainToStoreAFailedWriteKeepsTheRowsStoredBeforeIt) {
-    // As when the checked rows are kept aside: 256 rows a write, the third write fails.
+    // Read again to be stored, rows go 256 to a write: the third write fails.
     std::string csv = "item_number\r\n";
     for (int n = 1; n <= 600; ++n)
         csv += std::to_string(n) + "\r\n";
