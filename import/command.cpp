@@ -767,7 +767,9 @@ class RowBatches {
 // handed back to be filled again.
 class AsideWriter {
   public:
-    explicit AsideWriter(std::FILE* file) : file_(file), thread_([this] { work(); }) {}
+    // heads: each run is written after its parent's number and its count of records.
+    AsideWriter(std::FILE* file, bool heads)
+        : file_(file), heads_(heads), thread_([this] { work(); }) {}
     ~AsideWriter() { static_cast<void>(finish()); }
     AsideWriter(const AsideWriter&) = delete;
     AsideWriter& operator=(const AsideWriter&) = delete;
@@ -815,7 +817,8 @@ class AsideWriter {
             lock.unlock();
             const std::uint32_t head[2] = {run.parent, run.count};
             // After a failed write nothing more is written: the rows are read again instead.
-            const bool ok = !failed_ && std::fwrite(head, sizeof head, 1, file_) == 1 &&
+            const bool ok = !failed_ &&
+                            (!heads_ || std::fwrite(head, sizeof head, 1, file_) == 1) &&
                             std::fwrite(run.records.data(), run.records.size(), 1, file_) == 1;
             lock.lock();
             if (!ok) failed_ = true;
@@ -825,6 +828,7 @@ class AsideWriter {
     }
 
     std::FILE* file_;
+    bool heads_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Run> queue_;
@@ -891,6 +895,33 @@ class Import {
                          program.data(), std::string(kind_.kind->name).c_str());
             return 1;
         }
+        const int status = run_locked(file);
+        // A file of placed records that did not take the record file's place is removed
+        // while the files are still locked, before another import may write its own.
+        writer_.reset();
+        if (spill_ != nullptr) std::fclose(spill_);
+        spill_ = nullptr;
+        if (placing_) static_cast<void>(file_delete(placed_name_));
+        return status;
+    }
+
+    ~Import() {
+        writer_.reset();
+        if (spill_ != nullptr) std::fclose(spill_);
+    }
+
+  private:
+    // The run with the files locked; file is closed.
+    int run_locked(std::FILE* file) {
+        // Into a sorted index's files that hold nothing, the checked records are written
+        // straight into a file of their own beside the record file while the rows are checked;
+        // once all pass, it takes the record file's place with one rename. (A test's file for
+        // the records kept aside takes precedence.)
+        placing_ = !a_.dry_run && hooks().spill_file == nullptr &&
+                   kind_.kind->order == RecordOrder::sorted_index &&
+                   kind_.kind->parent == nullptr && holds_nothing(names_[0]) &&
+                   holds_nothing(names_[1]);
+        placed_name_ = names_[0] + ".import";
         // Pass one: every row checked, nothing written. When a row is refused, or keys came
         // twice, every row is checked again and each row's problems are told.
         std::size_t refused = 0;
@@ -931,6 +962,11 @@ class Import {
             spill_ = nullptr;
         }
         writer_.reset();
+        if (placing_ && spill_ != nullptr)
+            if (const int placed = place(); placed != not_placed) {
+                std::fclose(file);
+                return placed;
+            }
         if (spill_ != nullptr) {
             std::fclose(file);
             return replay();
@@ -941,12 +977,6 @@ class Import {
         return stored;
     }
 
-    ~Import() {
-        writer_.reset();
-        if (spill_ != nullptr) std::fclose(spill_);
-    }
-
-  private:
     // How a pass goes over the file.
     enum class Pass {
         // Checking in the hope that every row passes: the keys are compared all at once at
@@ -958,6 +988,34 @@ class Import {
         store,
     };
     static constexpr int check_again = -1;
+    static constexpr int not_placed = -2;
+
+    // The placed records take the record file's place, and are indexed; not_placed when the
+    // rename could not be done (or the placed file is not whole), the record file untouched:
+    // the rows are then read again and stored as they are.
+    int place() {
+        const auto whole = static_cast<long>(accepted_ * record_size());
+        const bool written = std::fflush(spill_) == 0 && std::fseek(spill_, 0, SEEK_END) == 0 &&
+                             std::ftell(spill_) == whole;
+        const bool closed = std::fclose(spill_) == 0;
+        spill_ = nullptr;
+        const auto p = parents_.find(0);
+        if (!written || !closed || p == parents_.end() || !p->second.target) return not_placed;
+        std::size_t stored = 0;
+        const Result r = p->second.target->place_records(placed_name_, accepted_, stored);
+        if (stored == 0) return not_placed;
+        if (r.failed()) return stop(stored, message_of(r));
+        if (Result f = finish_all(); f.failed()) return stop(stored, message_of(f), true);
+        std::fprintf(out_, "%s: %zu %s stored\n", a_.file.c_str(), stored,
+                     stored == 1 ? "row" : "rows");
+        return 0;
+    }
+
+    // The file the placed records are written to, or null when it cannot be made.
+    std::FILE* open_placed() const {
+        const auto resolved = resolve_name(placed_name_);
+        return resolved ? std::fopen(resolved->path.c_str(), "wb") : nullptr;
+    }
 
     // What the check that ended with check_again left is given up.
     void check_again_from_the_start() {
@@ -970,6 +1028,8 @@ class Import {
         if (spill_ != nullptr) std::fclose(spill_);
         spill_ = nullptr;
         spill_failed_ = true;
+        if (placing_) static_cast<void>(file_delete(placed_name_));
+        placing_ = false;
         run_.clear();
     }
 
@@ -1244,13 +1304,15 @@ class Import {
     void keep_aside(std::uint32_t parent, ConstRecordBytes record) {
         if (a_.dry_run || spill_failed_) return;
         if (spill_ == nullptr) {
-            if ((spill_ = make_spill_()) == nullptr) {
+            if (placing_ && (spill_ = open_placed()) == nullptr) placing_ = false;
+            if (!placing_ && (spill_ = make_spill_()) == nullptr) {
                 spill_failed_ = true;
                 return;
             }
-            // The runs are written whole, so the stream needs no buffer of its own.
+            // The runs are written whole, so the stream needs no buffer of its own. Placed
+            // records are the records alone, as the record file holds them.
             std::setvbuf(spill_, nullptr, _IONBF, 0);
-            writer_.emplace(spill_);
+            writer_.emplace(spill_, !placing_);
         }
         if (!run_.empty() && (parent != run_parent_ || run_.size() >= run_bytes())) write_run();
         run_parent_ = parent;
@@ -1404,7 +1466,9 @@ class Import {
     std::FILE* spill_ = nullptr;         // the checked records, kept aside
     std::optional<AsideWriter> writer_;  // that writes them there
     bool spill_failed_ = false;
-    unsigned threads_;  // that fill the rows' forms
+    bool placing_ = false;     // the records kept aside are placed, in placed_name_
+    std::string placed_name_;  // beside the record file
+    unsigned threads_;         // that fill the rows' forms
     std::FILE* (*make_spill_)();
     std::size_t piece_bytes_;  // of a CSV file, about, for a thread to read
 };

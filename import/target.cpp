@@ -5,6 +5,7 @@
 #include <exception>
 #include <filesystem>
 #include <iterator>
+#include <limits>
 #include <unordered_set>
 
 #include "btree/btree.h"
@@ -24,6 +25,14 @@ bool file_exists(std::string_view name) {
     const auto resolved = resolve_name(name);
     std::error_code ec;
     return resolved && std::filesystem::exists(resolved->path, ec);
+}
+
+bool holds_nothing(std::string_view name) {
+    const auto resolved = resolve_name(name);
+    if (!resolved) return false;
+    std::error_code ec;
+    if (!std::filesystem::exists(resolved->path, ec)) return !ec;
+    return std::filesystem::file_size(resolved->path, ec) == 0 && !ec;
 }
 
 namespace {
@@ -125,6 +134,53 @@ class IndexedTarget : public Target {
         }
         if (Result closed = close(); outcome.succeeded()) outcome = closed;
         return outcome;
+    }
+
+    bool places_records() const override { return true; }
+
+    Result place_records(const std::string& placed, std::size_t count,
+                         std::size_t& stored) override {
+        stored = 0;
+        const std::size_t size = index_.layout().record_size;
+        if (count > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) / size)
+            return msg_access;  // past what a record position can say
+        if (Result r = open(true); r.failed()) return r;
+        if (file_seek(state_.record_handle, 0, 2) != 0 ||
+            file_seek(state_.index_handle, 0, 2) != 0 || index_.buffer_count() != 0)
+            return msg_access;
+        // The empty record file gives its place to the placed one, which is then opened. It is
+        // removed first, since a rename over a file makes some file systems (ext4) write the
+        // renamed file out to the disk there and then, at the cost of a sync.
+        const bool closed = file_close(state_.record_handle) == 0;
+        state_.record_handle = 0;
+        const bool renamed =
+            closed && file_delete(names_[0]) == 0 && file_rename(placed, names_[0]) == 0;
+        state_.record_handle = file_open(names_[0], "a");
+        if (!renamed) return closed ? msg_access : msg_close;
+        stored = count;
+        if (state_.record_handle == 0) return msg_open;
+        // Each record indexed from its key as an append indexes it, read back a run at a time
+        // (about a megabyte), merged whenever the new-entry buffer is full.
+        std::vector<std::uint8_t> run(std::max<std::size_t>(1, (1 << 20) / size) * size);
+        for (std::size_t at = 0; at < count;) {
+            if (index_.buffer_count() >= new_entry_capacity) {
+                in_flow_ = false;
+                if (Result r = end_flow(); r.failed()) return r;
+                if (Result r = reopen_index(); r.failed()) return r;
+                if (Result r = begin(); r.failed()) return r;
+            }
+            const std::size_t n = std::min(
+                {count - at, new_entry_capacity - index_.buffer_count(), run.size() / size});
+            const auto position = static_cast<std::int32_t>(at * size);
+            if (file_read_at(state_.record_handle, position, run.data(), size, n) !=
+                static_cast<std::int64_t>(n))
+                return msg_access;
+            if (Result r = store_.index_records(ConstRecordBytes(run).first(n * size), position);
+                r.failed())
+                return r;
+            at += n;
+        }
+        return {};
     }
 
     void merge_in_order(std::vector<MergeOrder> orders) override {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "import/kinds.h"
+#include "storage/message.h"
 #include "storage/result.h"
 #include "storage/store.h"
 
@@ -56,6 +57,22 @@ class Target {
     // One order a merge, in turn; a kind without a sorted index has no use for them.
     virtual void merge_in_order(std::vector<MergeOrder> orders) { static_cast<void>(orders); }
 
+    // Can records be placed (below) in the kind's files?
+    virtual bool places_records() const { return false; }
+    // For a record file and index that hold nothing: the count records in the file placed, one
+    // after another as the record file holds them, take the record file's place with one
+    // rename, and each is then indexed as an append indexes it, through the new-entry buffer
+    // and the merges (finish merges the last). stored: the records in the record file, all of
+    // them once the rename is done, which the recovery at open indexes should the rest fail.
+    // The target is opened first. msg_access when the files hold something after all.
+    virtual Result place_records(const std::string& placed, std::size_t count,
+                                 std::size_t& stored) {
+        static_cast<void>(placed);
+        static_cast<void>(count);
+        stored = 0;
+        return msg_access;
+    }
+
   protected:
     bool opened_ = false;
 };
@@ -65,5 +82,7 @@ std::unique_ptr<Target> make_target(const ImportKind& kind, std::vector<std::str
 
 // Does the program's file exist on its drive?
 bool file_exists(std::string_view name);
+// Is the program's file absent or empty?
+bool holds_nothing(std::string_view name);
 
 }  // namespace md::importing

@@ -243,11 +243,20 @@ Result IndexedStore::append_many(ConstRecordBytes records, std::size_t& appended
                      : std::min(count, static_cast<std::size_t>(end - slot.position) / size);
     }
     index_.state().status = static_cast<std::int32_t>(stored);
-    for (std::size_t i = 0; i < stored; ++i)
-        index_.add_entry(records.data() + i * size + index_.layout().record_key_offset,
-                         slot.position + static_cast<std::int32_t>(i * size));
+    static_cast<void>(index_records(records.first(stored * size), slot.position));  // room: above
     appended = stored;
     return outcome;
+}
+
+Result IndexedStore::index_records(ConstRecordBytes records, std::int32_t position) {
+    const std::size_t size = record_size();
+    const std::size_t count = records.size() / size;
+    if (!index_.buffer_allocated() || index_.buffer_count() + count > capacity_)
+        return msg_memory_full;
+    for (std::size_t i = 0; i < count; ++i)
+        index_.add_entry(records.data() + i * size + index_.layout().record_key_offset,
+                         position + static_cast<std::int32_t>(i * size));
+    return {};
 }
 
 std::unique_ptr<Cursor> IndexedStore::find(const Query& query) {

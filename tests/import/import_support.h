@@ -41,6 +41,8 @@ class ImportFixture : public ::testing::Test {
     Ran import(std::vector<std::string_view> args) {
         const auto before = data_files();
         Ran r = run_in_process(args);
+        for (const auto& [name, file] : data_files())
+            EXPECT_FALSE(name.ends_with(".import")) << "left behind: " << name;
         const bool dry = std::find(args.begin(), args.end(), "--dry-run") != args.end();
         if (r.status == 1 || r.status == 2 || dry) {
             EXPECT_TRUE(data_files() == before)

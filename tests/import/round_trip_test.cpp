@@ -141,7 +141,10 @@ std::vector<std::int32_t> items_found(const std::vector<std::int32_t>& numbers) 
 }
 
 TEST_F(RoundTrip, AFailedRecordWriteKeepsTheRowsStoredBeforeIt) {
-    // Rows are written a run of 3,328 (about a megabyte) at a time: the third write fails.
+    // Into a record file that holds a record, rows are written a run of 3,328 (about a
+    // megabyte) at a time: the third write fails.
+    input("first.csv", "item_number\r\n5\r\n");
+    ASSERT_EQ(import({"inventory", "first.csv"}).status, 0);
     input("items.csv", numbered_items(7000));
     Ran r;
     {
@@ -149,15 +152,42 @@ TEST_F(RoundTrip, AFailedRecordWriteKeepsTheRowsStoredBeforeIt) {
         r = import({"inventory", "items.csv"});
     }
     EXPECT_EQ(r.status, status_stored_in_part);
-    EXPECT_EQ(r.err,
-              "mdimport: items.csv: Unable to write inventory file after 6656 rows stored; the rows "
-              "stored are kept and the program finds them when it next opens its files\n");
-    std::vector<std::int32_t> all, stored;
+    EXPECT_EQ(
+        r.err,
+        "mdimport: items.csv: Unable to write inventory file after 6656 rows stored; the rows "
+        "stored are kept and the program finds them when it next opens its files\n");
+    std::vector<std::int32_t> all{5}, stored{5};
     for (int n = 1; n <= 7000; ++n) {
         all.push_back(n * 10);
         if (n <= 6656) stored.push_back(n * 10);
     }
     EXPECT_EQ(items_found(all), stored);
+}
+
+// Into empty files the checked records are written beside the record file and take its place
+// with a rename: when the rename fails, they are stored as into a record file that holds some.
+TEST_F(RoundTrip, AFailedRenameOfThePlacedRecordsStoresThemAsAppends) {
+    input("items.csv", numbered_items(7000));
+    Ran r;
+    {
+        int renames = 0;
+        set_file_fault_hook([&renames](FileOp op, std::string_view name) {
+            if (op != FileOp::rename || name != "b:inv00.dat.import") return false;
+            ++renames;
+            return true;
+        });
+        r = import({"inventory", "items.csv"});
+        set_file_fault_hook(nullptr);
+        EXPECT_EQ(renames, 1);
+    }
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "items.csv: 7000 rows stored\n");
+    std::vector<std::int32_t> all;
+    for (int n = 1; n <= 7000; ++n)
+        all.push_back(n * 10);
+    EXPECT_EQ(items_found(all), all);
+    EXPECT_EQ(exporting::test::TempDrives::read(drive_b() / "inv00.dat").size(),
+              7000u * inventory::record_size);
 }
 
 TEST_F(RoundTrip, AFailedMergeLeavesEveryRowForTheRecoveryAtOpen) {
