@@ -1000,9 +1000,11 @@ class Import {
         const bool closed = std::fclose(spill_) == 0;
         spill_ = nullptr;
         const auto p = parents_.find(0);
-        if (!written || !closed || p == parents_.end() || !p->second.target) return not_placed;
+        if (!written || !closed || p == parents_.end() || !p->second.target ||
+            placed_keys_.size() != accepted_ * kind_.kind->index->key_size)
+            return not_placed;
         std::size_t stored = 0;
-        const Result r = p->second.target->place_records(placed_name_, accepted_, stored);
+        const Result r = p->second.target->place_records(placed_name_, placed_keys_, stored);
         if (stored == 0) return not_placed;
         if (r.failed()) return stop(stored, message_of(r));
         if (Result f = finish_all(); f.failed()) return stop(stored, message_of(f), true);
@@ -1030,6 +1032,7 @@ class Import {
         spill_failed_ = true;
         if (placing_) static_cast<void>(file_delete(placed_name_));
         placing_ = false;
+        placed_keys_.clear();
         run_.clear();
     }
 
@@ -1315,6 +1318,12 @@ class Import {
             writer_.emplace(spill_, !placing_);
         }
         if (!run_.empty() && (parent != run_parent_ || run_.size() >= run_bytes())) write_run();
+        if (placing_) {
+            // Its key as it holds it, to index it by once it is placed.
+            const IndexLayout& index = *kind_.kind->index;
+            const auto key = record.subspan(index.record_key_offset, index.key_size);
+            placed_keys_.insert(placed_keys_.end(), key.begin(), key.end());
+        }
         run_parent_ = parent;
         run_.insert(run_.end(), record.begin(), record.end());
     }
@@ -1466,9 +1475,10 @@ class Import {
     std::FILE* spill_ = nullptr;         // the checked records, kept aside
     std::optional<AsideWriter> writer_;  // that writes them there
     bool spill_failed_ = false;
-    bool placing_ = false;     // the records kept aside are placed, in placed_name_
-    std::string placed_name_;  // beside the record file
-    unsigned threads_;         // that fill the rows' forms
+    bool placing_ = false;                   // the records kept aside are placed, in placed_name_
+    std::string placed_name_;                // beside the record file
+    std::vector<std::uint8_t> placed_keys_;  // the placed records' keys, in turn
+    unsigned threads_;                       // that fill the rows' forms
     std::FILE* (*make_spill_)();
     std::size_t piece_bytes_;  // of a CSV file, about, for a thread to read
 };

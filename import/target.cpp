@@ -136,12 +136,12 @@ class IndexedTarget : public Target {
         return outcome;
     }
 
-    bool places_records() const override { return true; }
-
-    Result place_records(const std::string& placed, std::size_t count,
+    Result place_records(const std::string& placed, ConstRecordBytes keys,
                          std::size_t& stored) override {
         stored = 0;
         const std::size_t size = index_.layout().record_size;
+        const std::size_t width = index_.layout().key_size;
+        const std::size_t count = keys.size() / width;
         if (count > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) / size)
             return msg_access;  // past what a record position can say
         if (Result r = open(true); r.failed()) return r;
@@ -159,9 +159,7 @@ class IndexedTarget : public Target {
         if (!renamed) return closed ? msg_access : msg_close;
         stored = count;
         if (state_.record_handle == 0) return msg_open;
-        // Each record indexed from its key as an append indexes it, read back a run at a time
-        // (about a megabyte), merged whenever the new-entry buffer is full.
-        std::vector<std::uint8_t> run(std::max<std::size_t>(1, (1 << 20) / size) * size);
+        // Each record indexed from its key, merged whenever the new-entry buffer is full.
         for (std::size_t at = 0; at < count;) {
             if (index_.buffer_count() >= new_entry_capacity) {
                 in_flow_ = false;
@@ -169,13 +167,9 @@ class IndexedTarget : public Target {
                 if (Result r = reopen_index(); r.failed()) return r;
                 if (Result r = begin(); r.failed()) return r;
             }
-            const std::size_t n = std::min(
-                {count - at, new_entry_capacity - index_.buffer_count(), run.size() / size});
-            const auto position = static_cast<std::int32_t>(at * size);
-            if (file_read_at(state_.record_handle, position, run.data(), size, n) !=
-                static_cast<std::int64_t>(n))
-                return msg_access;
-            if (Result r = store_.index_records(ConstRecordBytes(run).first(n * size), position);
+            const std::size_t n = std::min(count - at, new_entry_capacity - index_.buffer_count());
+            if (Result r = store_.index_keys(keys.subspan(at * width, n * width),
+                                             static_cast<std::int32_t>(at * size));
                 r.failed())
                 return r;
             at += n;

@@ -57,18 +57,18 @@ class Target {
     // One order a merge, in turn; a kind without a sorted index has no use for them.
     virtual void merge_in_order(std::vector<MergeOrder> orders) { static_cast<void>(orders); }
 
-    // Can records be placed (below) in the kind's files?
-    virtual bool places_records() const { return false; }
-    // For a record file and index that hold nothing: the count records in the file placed, one
-    // after another as the record file holds them, take the record file's place with one
-    // rename, and each is then indexed as an append indexes it, through the new-entry buffer
-    // and the merges (finish merges the last). stored: the records in the record file, all of
-    // them once the rename is done, which the recovery at open indexes should the rest fail.
-    // The target is opened first. msg_access when the files hold something after all.
-    virtual Result place_records(const std::string& placed, std::size_t count,
+    // For a record file and index that hold nothing: the records in the file placed, one after
+    // another as the record file holds them, take the record file's place with one rename, and
+    // each is then indexed by its key (keys: each record's, as the record holds it, one after
+    // another) as an append indexes it, through the new-entry buffer and the merges (finish
+    // merges the last). stored: the records in the record file, all of them once the rename is
+    // done, which the recovery at open indexes should the rest fail. The target is opened
+    // first. msg_access when the files hold something after all, or the kind has no sorted
+    // index; nothing is stored then.
+    virtual Result place_records(const std::string& placed, ConstRecordBytes keys,
                                  std::size_t& stored) {
         static_cast<void>(placed);
-        static_cast<void>(count);
+        static_cast<void>(keys);
         stored = 0;
         return msg_access;
     }

@@ -249,13 +249,23 @@ Result IndexedStore::append_many(ConstRecordBytes records, std::size_t& appended
 }
 
 Result IndexedStore::index_records(ConstRecordBytes records, std::int32_t position) {
-    const std::size_t size = record_size();
-    const std::size_t count = records.size() / size;
+    return index_at(records.data() + index_.layout().record_key_offset, record_size(),
+                    records.size() / record_size(), position);
+}
+
+Result IndexedStore::index_keys(ConstRecordBytes keys, std::int32_t position) {
+    const std::size_t width = index_.layout().key_size;
+    return index_at(keys.data(), width, keys.size() / width, position);
+}
+
+// count keys stride bytes apart, of records one after another from position.
+Result IndexedStore::index_at(const std::uint8_t* key, std::size_t stride, std::size_t count,
+                              std::int32_t position) {
     if (!index_.buffer_allocated() || index_.buffer_count() + count > capacity_)
         return msg_memory_full;
+    const std::size_t size = record_size();
     for (std::size_t i = 0; i < count; ++i)
-        index_.add_entry(records.data() + i * size + index_.layout().record_key_offset,
-                         position + static_cast<std::int32_t>(i * size));
+        index_.add_entry(key + i * stride, position + static_cast<std::int32_t>(i * size));
     return {};
 }
 

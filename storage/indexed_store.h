@@ -57,6 +57,8 @@ class IndexedStore : public RecordStore {
     // as append_many indexes those it writes: in the new-entry buffer, which must have room
     // for them all (else msg_memory_full, nothing indexed).
     Result index_records(ConstRecordBytes records, std::int32_t position);
+    // The same from the records' keys alone, as they hold them, one after another.
+    Result index_keys(ConstRecordBytes keys, std::int32_t position);
 
     // Query kinds key (the buffer first, then the index) and all (live entries in key order).
     std::unique_ptr<Cursor> find(const Query& query) override;
@@ -72,6 +74,9 @@ class IndexedStore : public RecordStore {
     void set_scatter_geometry(const ScatterGeometry& geometry) { geometry_ = geometry; }
 
   private:
+    Result index_at(const std::uint8_t* key, std::size_t stride, std::size_t count,
+                    std::int32_t position);
+
     RecordIndex& index_;
     IndexFileNames files_;
     std::size_t capacity_;
