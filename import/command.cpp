@@ -1006,6 +1006,7 @@ class Import {
         std::size_t stored = 0;
         const Result r = p->second.target->place_records(placed_name_, placed_keys_, stored);
         if (stored == 0) return not_placed;
+        placing_ = false;  // the placed file is the record file now
         if (r.failed()) return stop(stored, message_of(r));
         if (Result f = finish_all(); f.failed()) return stop(stored, message_of(f), true);
         std::fprintf(out_, "%s: %zu %s stored\n", a_.file.c_str(), stored,

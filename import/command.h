@@ -23,7 +23,8 @@ int run_import(std::span<const std::string_view> args, std::FILE* out, std::FILE
 inline constexpr int status_stored_in_part = 74;
 
 // Test hooks. spill_file makes the file the checked records are kept in until they are stored
-// (std::tmpfile when null); one that gives null, or a file whose writes fail, makes the import
+// (std::tmpfile when null, or for a sorted index's empty files a file beside the record file
+// that takes its place); one that gives null, or a file whose writes fail, makes the import
 // read and check the rows again to store them. threads: how many threads fill the rows' forms
 // (a few by the machine's cores when negative; 0 fills them on the caller's thread).
 // piece_bytes: about how much of a CSV file one thread reads at a time (32 KiB when 0).
