@@ -1023,6 +1023,8 @@ class Import {
     // What the check that ended with check_again left is given up.
     void check_again_from_the_start() {
         sorted_.reset();
+        keys_looked_up_ = 0;
+        on_file_at_end_ = nullptr;
         accepted_ = 0;
         for (auto& [number, p] : parents_)
             p.rows = 0;
@@ -1185,7 +1187,7 @@ class Import {
                             if (first != 0) {
                                 problems.push_back(
                                     {column, "the same as on line " + std::to_string(first)});
-                            } else {
+                            } else if (!keys_on_file_at_end(*target, *key, mode)) {
                                 const Result used = target->key_in_use(*key);
                                 if (used.failed()) return file_failure(used, "read");
                                 if (used.found())
@@ -1276,6 +1278,12 @@ class Import {
         if (storing)
             if (Result r = flush(stored); r.failed()) return stop(stored, message_of(r));
         if (mode == Pass::check && sorted_ && !sorted_->all_different()) return check_again;
+        if (mode == Pass::check && on_file_at_end_ != nullptr) {
+            const Result r = on_file_at_end_->find_keys_on_file(
+                [this](std::string_view key) { return sorted_->holds(key); });
+            if (r.failed()) return file_failure(r, "read");
+            if (r.found()) return check_again;
+        }
         if (!storing) {
             if (deleted_rows != 0)
                 std::fprintf(err_, "%s: warning: %zu %s marked deleted not imported\n",
@@ -1286,6 +1294,23 @@ class Import {
         std::fprintf(out_, "%s: %zu %s stored\n", a_.file.c_str(), stored,
                      stored == 1 ? "row" : "rows");
         return 0;
+    }
+
+    // In a check, are the keys of the target's rows looked for on file all at once at the end,
+    // from this key on? Looked for row by row, each costs a search of a few probes of the
+    // index; at the end, each live entry of the index is read once and looked for among the
+    // rows' keys, which is the cheaper once the rows outnumber the entries by a quarter. (A
+    // row refused then is told when every row is checked again.)
+    bool keys_on_file_at_end(Target& target, const std::string& key, Pass mode) {
+        if (mode != Pass::check) return false;
+        if (on_file_at_end_ == &target) return true;
+        if (on_file_at_end_ != nullptr || kind_.kind->index == nullptr ||
+            key.size() != kind_.kind->index->key_size)
+            return false;
+        const std::optional<std::size_t> entries = target.keys_on_file();
+        if (!entries || ++keys_looked_up_ * 4 <= *entries) return false;
+        on_file_at_end_ = &target;
+        return true;
     }
 
     // The key of a row that passed, to be compared with the others at the end; for a sorted
@@ -1462,6 +1487,8 @@ class Import {
     std::map<std::uint32_t, bool> parents_on_file_;
     std::size_t accepted_ = 0;
     std::optional<SortedKeys> sorted_;  // the keys of the rows that passed, in a check
+    std::size_t keys_looked_up_ = 0;    // on file, row by row, in a check
+    Target* on_file_at_end_ = nullptr;  // whose keys are looked for on file at the end
     // Records waiting to be stored, all for batch_target_, 256 to a write.
     std::size_t record_size() const { return kind_.kind->record_size; }
     std::size_t batch_bytes() const { return 256 * record_size(); }

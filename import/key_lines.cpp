@@ -28,6 +28,15 @@ void KeyLines::grow() {
     }
 }
 
+std::size_t KeyLines::find(std::string_view key) const {
+    if (lines_.empty() || key.size() != width_) return 0;
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t at = hash(key) & mask; const std::uint32_t e = table_[at];
+         at = (at + 1) & mask)
+        if (key_of(e - 1) == key) return lines_[e - 1];
+    return 0;
+}
+
 std::size_t KeyLines::add(std::string_view key, std::size_t line) {
     if (lines_.empty()) width_ = key.size();
     if (key.size() != width_) throw std::logic_error("keys of one kind have one width");

@@ -17,6 +17,8 @@ class KeyLines {
     // The line the key was first met on; 0 when it is new, and it is then kept with line
     // (from 1). Every key is as wide as the first.
     std::size_t add(std::string_view key, std::size_t line);
+    // The line the key was first met on; 0 when it was not met.
+    std::size_t find(std::string_view key) const;
     std::size_t size() const { return lines_.size(); }
 
   private:

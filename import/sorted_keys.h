@@ -42,6 +42,8 @@ class SortedKeys {
 
     // After the last key: is every key different from every other?
     bool all_different();
+    // After all_different: is the key among those added?
+    bool holds(std::string_view key) const { return seen_.find(key) != 0; }
     // Each run's order in turn, to be waited for (it may still be being sorted); none without
     // a key order.
     std::vector<std::future<Order>> take_orders();

@@ -177,6 +177,23 @@ class IndexedTarget : public Target {
         return {};
     }
 
+    std::optional<std::size_t> keys_on_file() const override {
+        if (!opened_) return 0;
+        return static_cast<std::size_t>(state_.index_size) / index_.layout().entry_size;
+    }
+
+    Result find_keys_on_file(const std::function<bool(std::string_view key)>& wanted) override {
+        if (!opened_) return Result::nothing_found();
+        if (Result r = index_.start_scan(); r.failed()) return r;
+        for (IndexEntry entry;;) {
+            const Result r = index_.next_live(entry);
+            if (!r.found()) return r;  // the end, or a failed read
+            if (wanted(std::string_view(reinterpret_cast<const char*>(entry.key()),
+                                        index_.layout().key_size)))
+                return {};
+        }
+    }
+
     void merge_in_order(std::vector<MergeOrder> orders) override {
         orders_.assign(std::make_move_iterator(orders.begin()),
                        std::make_move_iterator(orders.end()));

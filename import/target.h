@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +58,15 @@ class Target {
     using MergeOrder = std::future<std::vector<std::uint32_t>>;
     // One order a merge, in turn; a kind without a sorted index has no use for them.
     virtual void merge_in_order(std::vector<MergeOrder> orders) { static_cast<void>(orders); }
+
+    // For a test of many keys at once: how many entries the kind's index holds (nothing for a
+    // kind that cannot say), and whether a live key on file is one that wanted wants (found
+    // then; it stops at the first). msg_access when the index cannot be read to its end.
+    virtual std::optional<std::size_t> keys_on_file() const { return std::nullopt; }
+    virtual Result find_keys_on_file(const std::function<bool(std::string_view key)>& wanted) {
+        static_cast<void>(wanted);
+        return msg_access;
+    }
 
     // For a record file and index that hold nothing: the records in the file placed, one after
     // another as the record file holds them, take the record file's place with one rename, and

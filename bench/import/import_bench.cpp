@@ -2,10 +2,11 @@
 // inventory's record store) against the sorted index's merge of 100,000 new entries on its
 // own, which is the part of storing that grows with the rows. The state record counts at most
 // 65,535 new entries, so both merge twice, 65,535 and then the rest, each merge synced to the
-// disk, both into an empty drive. Heap bytes at their peak show what the import holds beyond
-// the new entries; the same import of 10,000 and of 400,000 rows beside it shows how that
-// grows with the rows. (The heap is what operator new gives; the threads' stacks and the C
-// library's stream buffers are not in it.)
+// disk, both into an empty drive; and the same into a drive that holds 1,000 items already,
+// whose records the import appends to (into empty files it puts them in place whole). Heap bytes at
+// their peak show what the import holds beyond the new entries; the same import of 10,000 and of
+// 400,000 rows beside it shows how that grows with the rows. (The heap is what operator new gives;
+// the threads' stacks and the C library's stream buffers are not in it.)
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -40,6 +41,7 @@ struct Fixture {
     int rows;
     std::filesystem::path root;
     std::filesystem::path csv;
+    std::filesystem::path held_csv;  // the items held before, numbered after the rows
 
     explicit Fixture(int count) : rows(count) {
         std::string tmpl =
@@ -57,14 +59,27 @@ struct Fixture {
         for (int n : numbers)
             out << n << ",\"Item " << n << ", boxed\",07/03/86,$" << (n % 5000)
                 << ".25,Attic shelf " << n % 40 << ",Insured\r\n";
+        held_csv = root / "held.csv";
+        std::ofstream held(held_csv, std::ios::binary);
+        held << "item_number,description\r\n";
+        for (int n = rows + 1; n <= rows + held_items; ++n)
+            held << n << ",Held " << n << "\r\n";
     }
+    static constexpr int held_items = 1000;
     ~Fixture() { std::filesystem::remove_all(root); }
 
-    // The fixture's drive, empty, as the drive of what runs next.
-    void empty_drive() const {
+    // The fixture's drive, empty or holding the held items, as the drive of what runs next.
+    void empty_drive(bool held = false) const {
         ::setenv("MERIDALE_DRIVES", (root / "drives").c_str(), 1);
         for (const char* name : {"inv00.dat", "inv00.idx", "inv00.tmp"})
             std::filesystem::remove(root / "drives" / "b" / name);
+        if (!held) return;
+        std::FILE* sink = std::fopen("/dev/null", "w");
+        const std::string path = held_csv.string();
+        std::vector<std::string_view> args{"inventory", path};
+        const int status = importing::run_import(args, sink, sink);
+        std::fclose(sink);
+        if (status != 0) std::abort();
     }
 };
 
@@ -75,8 +90,8 @@ Fixture& fixture(int rows) {
     return *f;
 }
 
-double import_once(const Fixture& f, std::size_t& peak) {
-    f.empty_drive();
+double import_once(const Fixture& f, bool held, std::size_t& peak) {
+    f.empty_drive(held);
     std::FILE* sink = std::fopen("/dev/null", "w");
     const std::string path = f.csv.string();
     std::vector<std::string_view> args{"inventory", path};
@@ -90,9 +105,9 @@ double import_once(const Fixture& f, std::size_t& peak) {
     return std::chrono::duration<double>(t1 - t0).count();
 }
 
-// The same entries merged into an empty index, 65,535 at a time, as the import's.
-double merge_once(const Fixture& f) {
-    f.empty_drive();
+// The same entries merged into the index the import finds, 65,535 at a time, as the import's.
+double merge_once(const Fixture& f, bool held) {
+    f.empty_drive(held);
     StateRecord state;
     state.record_handle = file_open("b:inv00.dat", "a");
     RecordIndex index(inventory::index_layout, state);
@@ -119,13 +134,14 @@ double merge_once(const Fixture& f) {
 
 void BM_ImportAgainstMerge(benchmark::State& st) {
     Fixture& f = fixture(static_cast<int>(st.range(0)));
+    const bool held = st.range(1) != 0;
     double import_seconds = 0, merge_seconds = 0;
     std::size_t peak = 0;
     for (auto _ : st) {
         std::size_t p = 0;
-        import_seconds += import_once(f, p);
+        import_seconds += import_once(f, held, p);
         peak = std::max(peak, p);
-        merge_seconds += merge_once(f);
+        merge_seconds += merge_once(f, held);
     }
     const auto n = static_cast<double>(st.iterations());
     st.counters["import_ms"] = import_seconds / n * 1000;
@@ -136,10 +152,12 @@ void BM_ImportAgainstMerge(benchmark::State& st) {
 
 }  // namespace
 
+// Rows, and whether the drive holds items before.
 BENCHMARK(BM_ImportAgainstMerge)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(400000)
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({400000, 0})
+    ->Args({100000, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 

@@ -199,6 +199,36 @@ TEST_F(InventoryImport, RowsAnExportMarkedDeletedAreNotBroughtBack) {
     EXPECT_EQ(file("inv00.dat"), record({1, "Kept"}));
 }
 
+// The keys on file are looked for row by row while the rows are few beside the entries of the
+// index, and else all at once at the end: either way an item number on file (and only a live
+// one) is refused at its line.
+TEST_F(InventoryImport, AnItemNumberOnFileIsFoundRowByRowOrAtTheEnd) {
+    struct Case {
+        const char* what;
+        int on_file;  // items 1000 and up, and item 50 deleted, before item 60
+    };
+    for (const Case c : {Case{"few rows, many items: row by row", 40},
+                         Case{"many rows, few items: at the end", 1}}) {
+        SCOPED_TRACE(c.what);
+        std::string records, index;
+        for (int i = 0; i < c.on_file; ++i) {
+            records += record({1000 + i, "On file"});
+            index += item_entry(1000 + i, flag_live, 300 * i);
+        }
+        records += concat(record({50, "Deleted"}), record({60, "On file"}));
+        index = concat(item_entry(50, flag_deleted, 300 * c.on_file),
+                       item_entry(60, flag_live, 300 * (c.on_file + 1)), index);
+        put("inv00.dat", records);
+        put("inv00.idx", index);
+        input("items.csv", "item_number\r\n7\r\n50\r\n60\r\n9\r\n");
+        const Ran r = import({"inventory", "items.csv"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err,
+                  "items.csv:4: item_number: Duplicate item number\n"
+                  "mdimport: items.csv: 1 row refused; nothing stored\n");
+    }
+}
+
 TEST_F(InventoryImport, NewRowsJoinTheItemsOnFile) {
     put("inv00.dat", concat(record({50, "On file"}), record({20, "Deleted"})));
     put("inv00.idx", concat(item_entry(20, flag_deleted, 300), item_entry(50, flag_live, 0)));
