@@ -515,13 +515,14 @@ class PieceReader {
     bool next(std::vector<char>& text, std::size_t& line) {
         std::unique_lock lock(mutex_);
         if (text.capacity() != 0) free_.push_back(std::move(text));
-        changed_.notify_all();
         changed_.wait(lock, [&] { return done_ || !queue_.empty(); });
         if (queue_.empty()) return false;
         text = std::move(queue_.front().text);
         line = queue_.front().line;
         queue_.pop_front();
-        changed_.notify_all();
+        // The thread waits for the pieces to run low, not for each one taken: waking a thread
+        // costs more than cutting a piece.
+        if (queue_.size() == low_pieces) changed_.notify_all();
         return true;
     }
 
@@ -550,11 +551,14 @@ class PieceReader {
             text.assign(piece.begin(), piece.end());
             queue_.push_back({std::move(text), line});
             changed_.notify_all();
-            changed_.wait(lock, [&] { return stopping_ || queue_.size() < 4; });
+            if (queue_.size() >= most_pieces)
+                changed_.wait(lock, [&] { return stopping_ || queue_.size() <= low_pieces; });
             if (stopping_) return;
         }
     }
 
+    static constexpr std::size_t most_pieces = 6;  // cut ahead of the caller
+    static constexpr std::size_t low_pieces = 2;   // when the cutting goes on again
     CsvPieces& pieces_;  // the thread's alone until done_
     std::size_t max_records_;
     std::mutex mutex_;
