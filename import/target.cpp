@@ -91,13 +91,7 @@ class IndexedTarget : public Target {
         // As ADD does: the slot first, which is where the record goes.
         if (const AppendSlot slot = store_.next_slot(); slot.outcome.failed()) return slot.outcome;
         if (Result r = store_.append(record); r.failed()) return r;
-        if (store_.room_left().failed()) {
-            // The new-entry buffer is full: merge, as the update flow ends, and go on.
-            in_flow_ = false;
-            if (Result r = end_flow(); r.failed()) return r;
-            if (Result r = reopen_index(); r.failed()) return r;
-            return begin();
-        }
+        if (store_.room_left().failed()) return merge_full_buffer();
         return {};
     }
 
@@ -109,12 +103,8 @@ class IndexedTarget : public Target {
         stored = 0;
         const std::size_t count = records.size() / record_size;
         while (stored < count) {
-            if (index_.buffer_count() >= new_entry_capacity) {
-                in_flow_ = false;
-                if (Result r = end_flow(); r.failed()) return r;
-                if (Result r = reopen_index(); r.failed()) return r;
-                if (Result r = begin(); r.failed()) return r;
-            }
+            if (index_.buffer_count() >= new_entry_capacity)
+                if (Result r = merge_full_buffer(); r.failed()) return r;
             const std::size_t n =
                 std::min(count - stored, new_entry_capacity - index_.buffer_count());
             std::size_t appended = 0;
@@ -161,12 +151,8 @@ class IndexedTarget : public Target {
         if (state_.record_handle == 0) return msg_open;
         // Each record indexed from its key, merged whenever the new-entry buffer is full.
         for (std::size_t at = 0; at < count;) {
-            if (index_.buffer_count() >= new_entry_capacity) {
-                in_flow_ = false;
-                if (Result r = end_flow(); r.failed()) return r;
-                if (Result r = reopen_index(); r.failed()) return r;
-                if (Result r = begin(); r.failed()) return r;
-            }
+            if (index_.buffer_count() >= new_entry_capacity)
+                if (Result r = merge_full_buffer(); r.failed()) return r;
             const std::size_t n = std::min(count - at, new_entry_capacity - index_.buffer_count());
             if (Result r = store_.index_keys(keys.subspan(at * width, n * width),
                                              static_cast<std::int32_t>(at * size));
@@ -200,6 +186,15 @@ class IndexedTarget : public Target {
     }
 
   private:
+    // The new-entry buffer is full: its entries are merged, as the update flow ends, and the
+    // next flow begun.
+    Result merge_full_buffer() {
+        in_flow_ = false;
+        if (Result r = end_flow(); r.failed()) return r;
+        if (Result r = reopen_index(); r.failed()) return r;
+        return begin();
+    }
+
     // The merge, with the next order given for it.
     Result end_flow() {
         std::vector<std::uint32_t> order;
