@@ -1,6 +1,10 @@
 // Round trips: files as the programs write them, exported, read back by mdimport into an
 // empty drive and exported again give the same text; and a file that fails while rows are
 // stored, after which every row said to be stored is found by the programs.
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include "address/record.h"
 #include "inventory/record.h"
 #include "platform/files.h"
@@ -188,6 +192,34 @@ TEST_F(RoundTrip, AFailedRenameOfThePlacedRecordsStoresThemAsAppends) {
     EXPECT_EQ(items_found(all), all);
     EXPECT_EQ(exporting::test::TempDrives::read(drive_b() / "inv00.dat").size(),
               7000u * inventory::record_size);
+}
+
+// A drive that fills while the records are placed: the rows are read again and stored as far
+// as the drive takes them, the placed file removed. (The file size limit plays the full drive.)
+TEST_F(RoundTrip, ADriveThatFillsWhileTheRecordsArePlacedStoresWhatItTakes) {
+    input("items.csv", numbered_items(1000));
+    Ran r;
+    {
+        const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+        rlimit small = old;
+        small.rlim_cur = 500 * inventory::record_size;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        r = import({"inventory", "items.csv"});
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, old_handler);
+    }
+    EXPECT_EQ(r.status, status_stored_in_part);
+    EXPECT_EQ(r.err,
+              "mdimport: items.csv: Unable to write inventory file after 500 rows stored; the rows "
+              "stored are kept and the program finds them when it next opens its files\n");
+    std::vector<std::int32_t> all, stored;
+    for (int n = 1; n <= 1000; ++n) {
+        all.push_back(n * 10);
+        if (n <= 500) stored.push_back(n * 10);
+    }
+    EXPECT_EQ(items_found(all), stored);
 }
 
 TEST_F(RoundTrip, AFailedMergeLeavesEveryRowForTheRecoveryAtOpen) {
