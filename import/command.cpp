@@ -559,7 +559,7 @@ class PieceReader {
 
     static constexpr std::size_t most_pieces = 6;  // cut ahead of the caller
     static constexpr std::size_t low_pieces = 2;   // when the cutting goes on again
-    CsvPieces& pieces_;  // the thread's alone until done_
+    CsvPieces& pieces_;                            // the thread's alone until done_
     std::size_t max_records_;
     std::mutex mutex_;
     std::condition_variable changed_;
@@ -900,19 +900,12 @@ class Import {
             return 1;
         }
         const int status = run_locked(file);
-        // A file of placed records that did not take the record file's place is removed
-        // while the files are still locked, before another import may write its own.
-        writer_.reset();
-        if (spill_ != nullptr) std::fclose(spill_);
-        spill_ = nullptr;
-        if (placing_) static_cast<void>(file_delete(placed_name_));
+        // While the files are still locked, before another import may write its own.
+        give_up_kept_records();
         return status;
     }
 
-    ~Import() {
-        writer_.reset();
-        if (spill_ != nullptr) std::fclose(spill_);
-    }
+    ~Import() { give_up_kept_records(); }
 
   private:
     // The run with the files locked; file is closed.
@@ -1033,14 +1026,20 @@ class Import {
         for (auto& [number, p] : parents_)
             p.rows = 0;
         // A row is refused, so nothing is stored: nothing need be kept aside.
+        give_up_kept_records();
+        spill_failed_ = true;
+        run_.clear();
+    }
+
+    // The records kept aside are given up: their writing thread ended, their file closed, and
+    // a file of placed records that did not take the record file's place removed.
+    void give_up_kept_records() {
         writer_.reset();
         if (spill_ != nullptr) std::fclose(spill_);
         spill_ = nullptr;
-        spill_failed_ = true;
         if (placing_) static_cast<void>(file_delete(placed_name_));
         placing_ = false;
         placed_keys_.clear();
-        run_.clear();
     }
 
     struct Parent {

@@ -37,16 +37,12 @@ bool holds_nothing(std::string_view name) {
 
 namespace {
 
-// As many new entries as the state record can count: a large import merges once per that
-// many rows rather than once per update flow's worth.
-constexpr std::size_t new_entry_capacity = Target::new_entries_per_merge;
-
 class IndexedTarget : public Target {
   public:
     IndexedTarget(const RecordKind& kind, std::vector<std::string> names)
         : names_(std::move(names)),
           index_(*kind.index, state_),
-          store_(index_, {names_[0], names_[1], names_[2]}, new_entry_capacity) {}
+          store_(index_, {names_[0], names_[1], names_[2]}, new_entries_per_merge) {}
     ~IndexedTarget() override { static_cast<void>(close()); }
 
     Result open(bool create) override {
@@ -103,10 +99,10 @@ class IndexedTarget : public Target {
         stored = 0;
         const std::size_t count = records.size() / record_size;
         while (stored < count) {
-            if (index_.buffer_count() >= new_entry_capacity)
+            if (index_.buffer_count() >= new_entries_per_merge)
                 if (Result r = merge_full_buffer(); r.failed()) return r;
             const std::size_t n =
-                std::min(count - stored, new_entry_capacity - index_.buffer_count());
+                std::min(count - stored, new_entries_per_merge - index_.buffer_count());
             std::size_t appended = 0;
             const Result r = store_.append_many(
                 records.subspan(stored * record_size, n * record_size), appended);
@@ -151,9 +147,10 @@ class IndexedTarget : public Target {
         if (state_.record_handle == 0) return msg_open;
         // Each record indexed from its key, merged whenever the new-entry buffer is full.
         for (std::size_t at = 0; at < count;) {
-            if (index_.buffer_count() >= new_entry_capacity)
+            if (index_.buffer_count() >= new_entries_per_merge)
                 if (Result r = merge_full_buffer(); r.failed()) return r;
-            const std::size_t n = std::min(count - at, new_entry_capacity - index_.buffer_count());
+            const std::size_t n =
+                std::min(count - at, new_entries_per_merge - index_.buffer_count());
             if (Result r = store_.index_keys(keys.subspan(at * width, n * width),
                                              static_cast<std::int32_t>(at * size));
                 r.failed())

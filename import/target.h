@@ -51,7 +51,9 @@ class Target {
     // Ends the storing (the sorted index merges its new entries) and closes the files.
     virtual Result finish() = 0;
 
-    // A sorted index merges at most this many new entries at a time.
+    // A sorted index merges at most this many new entries at a time: as many as the state
+    // record can count, so that a large import merges once per that many rows rather than once
+    // per update flow's worth.
     static constexpr std::size_t new_entries_per_merge = 65535;
     // The sorted order of a merge's new entries, worked out while the rows were checked (see
     // RecordIndex::merge_index), waited for when the merge comes.

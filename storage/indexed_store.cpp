@@ -243,14 +243,10 @@ Result IndexedStore::append_many(ConstRecordBytes records, std::size_t& appended
                      : std::min(count, static_cast<std::size_t>(end - slot.position) / size);
     }
     index_.state().status = static_cast<std::int32_t>(stored);
-    static_cast<void>(index_records(records.first(stored * size), slot.position));  // room: above
+    static_cast<void>(index_at(records.data() + index_.layout().record_key_offset, size, stored,
+                               slot.position));  // room: above
     appended = stored;
     return outcome;
-}
-
-Result IndexedStore::index_records(ConstRecordBytes records, std::int32_t position) {
-    return index_at(records.data() + index_.layout().record_key_offset, record_size(),
-                    records.size() / record_size(), position);
 }
 
 Result IndexedStore::index_keys(ConstRecordBytes keys, std::int32_t position) {

@@ -54,10 +54,9 @@ class IndexedStore : public RecordStore {
     // write, the whole records that reached the file are stored and indexed, the others not.
     Result append_many(ConstRecordBytes records, std::size_t& appended);
     // Indexes records that are in the record file already, one after another from position,
-    // as append_many indexes those it writes: in the new-entry buffer, which must have room
-    // for them all (else msg_memory_full, nothing indexed).
-    Result index_records(ConstRecordBytes records, std::int32_t position);
-    // The same from the records' keys alone, as they hold them, one after another.
+    // by their keys (each as its record holds it, one after another), as append_many indexes
+    // those it writes: in the new-entry buffer, which must have room for them all (else
+    // msg_memory_full, nothing indexed).
     Result index_keys(ConstRecordBytes keys, std::int32_t position);
 
     // Query kinds key (the buffer first, then the index) and all (live entries in key order).
